@@ -1,0 +1,1 @@
+// Keeps a folder library non-empty until its folder has sources.

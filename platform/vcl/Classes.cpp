@@ -1,0 +1,151 @@
+#include "platform/vcl/Classes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/vcl/SysUtils.h"
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
+    if (FOwner) FOwner->FComponents.emplace_back(this);
+}
+
+TComponent::~TComponent() {
+    while (!FComponents.empty()) {
+        std::unique_ptr<TComponent> last = std::move(FComponents.back());
+        FComponents.pop_back();
+        last.reset();
+    }
+    if (FOwner) {
+        auto& siblings = FOwner->FComponents;
+        for (size_t i = 0; i < siblings.size(); ++i)
+            if (siblings[i].get() == this) {
+                siblings[i].release();
+                siblings.erase(siblings.begin() + i);
+                break;
+            }
+    }
+}
+
+static bool SameTextAscii(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (auto& c : FComponents)
+        if (SameTextAscii(c->FName, name)) return c.get();
+    return nullptr;
+}
+
+void TComponent::DestroyComponent(TComponent* component) {
+    for (auto& c : FComponents)
+        if (c.get() == component) {
+            delete component;  // its destructor takes it off this list
+            return;
+        }
+}
+
+static void CheckIndex(int index, int count) {
+    if (index < 0 || index >= count)
+        throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+const std::string& TStrings::Strings(int index) const {
+    CheckIndex(index, Count());
+    return FItems[index];
+}
+
+void TStrings::Put(int index, const std::string& text) {
+    CheckIndex(index, Count());
+    FItems[index] = text;
+    Changed(index);
+}
+
+int TStrings::Add(const std::string& text) {
+    FItems.push_back(text);
+    Changed(-1);
+    return Count() - 1;
+}
+
+void TStrings::Insert(int index, const std::string& text) {
+    if (index < 0 || index > Count()) CheckIndex(index, Count());
+    FItems.insert(FItems.begin() + index, text);
+    Changed(-1);
+}
+
+void TStrings::Delete(int index) {
+    CheckIndex(index, Count());
+    FItems.erase(FItems.begin() + index);
+    Changed(-1);
+}
+
+void TStrings::Clear() {
+    if (FItems.empty()) return;
+    FItems.clear();
+    Changed(-1);
+}
+
+int TStrings::IndexOf(const std::string& text) const {
+    auto it = std::find(FItems.begin(), FItems.end(), text);
+    return it == FItems.end() ? -1 : int(it - FItems.begin());
+}
+
+void TStrings::Assign(const std::vector<std::string>& items) {
+    FItems = items;
+    Changed(-1);
+}
+
+std::string TStrings::Text() const {
+    std::string out;
+    for (auto& s : FItems) out += s + "\r\n";
+    return out;
+}
+
+void TStrings::SetText(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    Assign(lines);
+}
+
+void TStrings::LoadFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EFOpenError("Cannot open file \"" + path + "\"");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw EFOpenError("Cannot read file \"" + path + "\"");
+    SetText(buffer.str());
+}
+
+void TStrings::SaveToFile(const std::string& path) const {
+    // Written beside the target and renamed over it, so a failed write never leaves half a file.
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw EFCreateError("Cannot create file \"" + path + "\"");
+        out << Text();
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            throw EFCreateError("Cannot write file \"" + path + "\"");
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        throw EFCreateError("Cannot create file \"" + path + "\"");
+    }
+}

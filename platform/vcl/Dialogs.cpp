@@ -1,0 +1,14 @@
+#include "platform/vcl/Dialogs.h"
+
+#include "platform/vcl/Widgetset.h"
+
+bool TOpenDialog::Execute() { return Widgetset().Dialogs().ExecuteOpen(*this); }
+bool TSaveDialog::Execute() { return Widgetset().Dialogs().ExecuteSave(*this); }
+bool TColorDialog::Execute() { return Widgetset().Dialogs().ExecuteColor(*this); }
+
+std::string WithDefaultExt(const std::string& fileName, const std::string& defaultExt) {
+    if (defaultExt.empty() || fileName.empty()) return fileName;
+    auto slash = fileName.find_last_of('/');
+    auto base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    return base.find('.') == std::string::npos ? fileName + "." + defaultExt : fileName;
+}

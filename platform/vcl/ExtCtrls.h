@@ -1,0 +1,76 @@
+// Panels, bevels, images, radio groups and timers.
+#pragma once
+#include "platform/vcl/Controls.h"
+
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TComponent* AOwner) : TWinControl(AOwner) {}
+    std::string ClassName() const override { return "TPanel"; }
+};
+
+enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+
+class TBevel : public TControl {
+public:
+    explicit TBevel(TComponent* AOwner) : TControl(AOwner) {}
+    std::string ClassName() const override { return "TBevel"; }
+    TBevelShape Shape = TBevelShape::bsBox;
+};
+
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* AOwner) : TControl(AOwner) {}
+    std::string ClassName() const override { return "TImage"; }
+    const TBitmap& Picture() const { return FPicture; }
+    void SetPicture(const TBitmap& picture) { FPicture = picture; Changed(TProp::Picture); }
+    bool Stretch = false;
+
+private:
+    TBitmap FPicture;
+};
+
+// A group of radio items; ItemIndex is the selected one (-1: none).
+class TRadioGroup : public TWinControl {
+public:
+    explicit TRadioGroup(TComponent* AOwner);
+    std::string ClassName() const override { return "TRadioGroup"; }
+    TStrings& Items() { return FItems; }
+    const TStrings& Items() const { return FItems; }
+    int ItemIndex() const { return FItemIndex; }
+    // From code as from a click: a value past the last item selects the last item; a change of
+    // the selection to an item runs OnClick.
+    void SetItemIndex(int index);
+    int Columns() const { return FColumns; }
+    void SetColumns(int columns) { FColumns = columns; Changed(TProp::Style); }
+    bool ItemEnabled(int index) const;
+    void SetItemEnabled(int index, bool enabled);
+    // The person clicks item index.
+    bool UserSelect(int index);
+
+private:
+    TStringList FItems;
+    std::vector<bool> FItemDisabled;
+    int FItemIndex = -1;
+    int FColumns = 1;
+};
+
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner) : TComponent(AOwner) {}
+    ~TTimer() override;
+    std::string ClassName() const override { return "TTimer"; }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool enabled);
+    int Interval() const { return FInterval; }
+    void SetInterval(int interval);
+    void SetOnTimer(TNotifyEvent handler);
+    // Counts only while enabled with an interval and a handler.
+    bool Active() const { return FEnabled && FInterval > 0 && FOnTimer; }
+    // One tick: runs the handler (the widgetset calls it when the interval has passed).
+    void Tick();
+
+private:
+    bool FEnabled = true;
+    int FInterval = 1000;
+    TNotifyEvent FOnTimer;
+};

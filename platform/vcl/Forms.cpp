@@ -1,0 +1,170 @@
+#include "platform/vcl/Forms.h"
+
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/Widgetset.h"
+
+static TApplication TheApplication;
+static TScreen TheScreen;
+TApplication* Application = &TheApplication;
+TScreen* Screen = &TheScreen;
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+    TControl::SetVisible(false);
+}
+
+TForm::~TForm() {
+    if (OnDestroy) OnDestroy(this);
+}
+
+void TForm::SetVisible(bool visible) {
+    if (visible == Visible()) return;
+    if (visible) {
+        TControl::SetVisible(true);
+        if (OnShow) OnShow(this);
+        Widgetset().ShowForm(this);
+    } else {
+        TControl::SetVisible(false);
+        if (OnHide) OnHide(this);
+        Widgetset().HideForm(this);
+    }
+}
+
+int TForm::ShowModal() {
+    FModalResult = mrNone;
+    FModal = true;
+    TControl::SetVisible(true);
+    if (OnShow) OnShow(this);
+    int result = Widgetset().ShowModal(this);
+    FModal = false;
+    if (Visible()) {
+        TControl::SetVisible(false);
+        if (OnHide) OnHide(this);
+        Widgetset().HideForm(this);
+    }
+    return result;
+}
+
+void TForm::Close() {
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == TCloseAction::caNone) return;
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    SetVisible(false);
+}
+
+void TApplication::Run() {
+    FTerminated = false;
+    if (FMainForm) FMainForm->Show();
+    if (!FTerminated) Widgetset().Run();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    Widgetset().Terminate();
+}
+
+void TApplication::ProcessMessages() {
+    CheckSynchronize();
+    Widgetset().ProcessMessages();
+    CheckSynchronize();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    return Widgetset().Dialogs().MessageBox(text, caption, flags);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    std::string message = e.what();
+    if (!message.empty() && message.back() != '.') message += '.';
+    MessageBox(message, Title(), MB_OK | MB_ICONSTOP);
+}
+
+std::string TApplication::Title() const {
+    if (!FTitle.empty()) return FTitle;
+    std::string name = ExtractFileName(ExeName());
+    auto dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string TApplication::ExeName() const { return ApplicationExeName(); }
+
+void TApplication::SetHint(const std::string& hint) {
+    if (FHint == hint) return;
+    FHint = hint;
+    if (OnHint) OnHint(this);
+}
+
+void TApplication::Synchronize(const std::function<void()>& call) {
+    if (std::this_thread::get_id() == FMainThread) {
+        call();
+        return;
+    }
+    Pending pending{call, false, nullptr};
+    {
+        std::unique_lock lock(FSyncLock);
+        FSyncQueue.push_back(&pending);
+    }
+    Widgetset().WakeMainThread();
+    std::unique_lock lock(FSyncLock);
+    FSyncDone.wait(lock, [&] { return pending.done; });
+    if (pending.error) std::rethrow_exception(pending.error);
+}
+
+bool TApplication::CheckSynchronize() {
+    bool ran = false;
+    for (;;) {
+        Pending* next = nullptr;
+        {
+            std::unique_lock lock(FSyncLock);
+            if (FSyncQueue.empty()) break;
+            next = FSyncQueue.front();
+            FSyncQueue.pop_front();
+        }
+        try {
+            next->call();
+        } catch (...) {
+            next->error = std::current_exception();
+        }
+        {
+            std::unique_lock lock(FSyncLock);
+            next->done = true;
+        }
+        FSyncDone.notify_all();
+        ran = true;
+    }
+    return ran;
+}
+
+void TApplication::Reset() {
+    while (ComponentCount() > 0) DestroyComponent(Components(ComponentCount() - 1));
+    FMainForm = nullptr;
+    FTerminated = false;
+    FHint.clear();
+    OnHint = nullptr;
+    HintHidePause = 2500;
+    HintPause = 500;
+    HintColor = clInfoBk;
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+    if (FCursor == cursor) return;
+    FCursor = cursor;
+    Widgetset().ScreenCursorChanged(cursor);
+}
+
+std::string GetLongHint(const std::string& hint) {
+    auto bar = hint.find('|');
+    return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+std::string GetShortHint(const std::string& hint) {
+    auto bar = hint.find('|');
+    return bar == std::string::npos ? hint : hint.substr(0, bar);
+}

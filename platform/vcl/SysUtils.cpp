@@ -1,0 +1,75 @@
+#include "platform/vcl/SysUtils.h"
+
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool TryStrToInt(const std::string& text, int32_t& value) {
+    size_t i = 0, n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (n > i && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < n && text[i] == '$') { base = 16; ++i; }
+    else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) { base = 16; i += 2; }
+    if (i >= n) return false;
+    int64_t v = 0;
+    for (; i < n; ++i) {
+        int d;
+        char c = text[i];
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return false;
+        v = v * base + d;
+        if (v > (int64_t)UINT32_MAX + 1) return false;
+    }
+    if (negative) v = -v;
+    if (base == 10 && (v < INT32_MIN || v > INT32_MAX)) return false;
+    if (base == 16 && (v < INT32_MIN || v > (int64_t)UINT32_MAX)) return false;
+    value = (int32_t)(uint32_t)v;
+    return true;
+}
+
+int32_t StrToInt(const std::string& text) {
+    int32_t v;
+    if (!TryStrToInt(text, v)) throw EConvertError("'" + text + "' is not a valid integer value");
+    return v;
+}
+
+int32_t StrToIntDef(const std::string& text, int32_t fallback) {
+    int32_t v;
+    return TryStrToInt(text, v) ? v : fallback;
+}
+
+std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+std::string ExtractFilePath(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+    auto slash = path.find_last_of('/');
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ApplicationExeName() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# test.sh: installs what is needed, then builds and runs every test: the plain build, the
+# address/undefined sanitizer build, the thread sanitizer run of the thread tests, and the fuzzers
+# for a bounded time each.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_ROOT:-$top/build}
+"$top/scripts/setup.sh"
+jobs=${JOBS:-$(nproc)}
+
+echo "== debug build =="
+"$top/scripts/build.sh" "$build/debug" -DCMAKE_BUILD_TYPE=Debug
+(cd "$build/debug" && ctest --output-on-failure -j "$jobs")
+
+echo "== address and undefined-behaviour sanitizers =="
+"$top/scripts/build.sh" "$build/asan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined
+(cd "$build/asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" -LE gui)
+
+echo "== thread sanitizer (thread tests) =="
+"$top/scripts/build.sh" "$build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DWITH_QT=OFF
+(cd "$build/tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -L threads)
+
+echo "== fuzzers =="
+CC=clang CXX=clang++ "$top/scripts/build.sh" "$build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DWITH_QT=OFF
+for f in "$build"/fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus="$build/fuzz/corpus/$name"; mkdir -p "$corpus"
+  seeds="$top/fuzz/seeds/${name#fuzz_}"
+  echo "-- $name"
+  "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) 2>&1 | tail -n 2
+done
+echo "all test stages passed"
