@@ -101,6 +101,7 @@ public:
     void Synchronize(const std::function<void()>& call);
     // Main thread: runs the queued calls; true when any ran.
     bool CheckSynchronize();
+    bool IsMainThread() const { return std::this_thread::get_id() == FMainThread; }
 
     // Frees every form and forgets the main form and the handlers (between tests).
     void Reset();
