@@ -1,0 +1,208 @@
+#include "configurator/Main.h"
+
+#include "platform/win/Shell.h"
+
+TMainForm* MainForm = nullptr;
+
+const char* const MakerWebAddress = "www.tolvex.ru";
+const char* const SupportMailAddress = "support@tolvex.ru";
+
+TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
+    // The application assigns MainForm only after construction, but the handlers that the design
+    // state and the steps below run already reach the window through it.
+    MainForm = this;
+    DefineComponents();
+
+    // MessageTable starts as 500 empty texts; the language step fills it.
+    MainStatusBar->SetSimpleText(version->Caption());
+
+    WorkMode->SetItemIndex(2);
+    PortNumber->SetItemIndex(0);
+    PortNumber->SetEnabled(false);
+    ComOk = true;
+    UsbOk = true;
+
+    ConnectButton->SetEnabled(true);
+    CancelButton->SetEnabled(false);
+    ReadButton->SetEnabled(false);
+    WriteButton->SetEnabled(false);
+    SaveButton->SetEnabled(false);
+    LoadButton->SetEnabled(false);
+
+    // Each change from the design mode runs WorkModeRele.
+    for (int r : {3, 2, 1, 4, 5, 6, 7, 8}) Relay<TRadioGroup>("ReleWorkMode", r)->SetItemIndex(0);
+
+    DefaultButtonClick(this);
+}
+
+TMainForm::~TMainForm() {
+    Application->OnHint = nullptr;   // it calls into this window
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormCreate(TObject*) {
+    for (TControl* c : std::initializer_list<TControl*>{Label521, Label520, ConnectButton, HelpButton, CancelButton,
+                                                       WriteButton, ReadButton, SaveButton, LoadButton,
+                                                       DefaultButton, Graph})
+        c->SetCursor(crHandPoint);
+
+    Graph->SetHint(std::string("Построение графиков") + "\r" + "работы реле  ");
+    DefaultButton->SetHint(std::string("Выставление заводских") + "\r" + "настроек");
+
+    Application->OnHint = [this](TObject* Sender) { ShowLongHint(Sender); };
+    Application->HintHidePause = 30000;
+    Application->HintPause = 200;
+    Application->HintColor = clLime;
+
+    USB->SetChecked(true);   // runs USBClick: the adapter is the default link
+
+    LoadLanguage();
+}
+
+void TMainForm::FormShow(TObject*) {
+    Relay<TComboBox>("TimeRzmk", 1)->SetItemIndex(1);
+    auto* close = Relay<TComboBox>("TimeZmk", 1);
+    close->SetItemIndex(1);
+    close->SetEnabled(true);
+    auto* notice = Relay<TComboBox>("TimePeriod", 1);
+    notice->SetEnabled(true);
+    notice->SetItemIndex(1);
+    Relay<TCheckBox>("OnOffLine", 1)->SetChecked(true);
+    Relay<TCheckBox>("OnOffAllLine", 1)->SetChecked(false);
+    Relay<TCheckBox>("AlarmEvent", 1)->SetChecked(true);
+    Relay<TCheckBox>("BoxDamage", 1)->SetChecked(false);
+    Relay<TCheckBox>("NoConnect", 1)->SetChecked(false);
+    Relay<TCheckBox>("RadioChanBlck", 1)->SetChecked(false);
+}
+
+void TMainForm::USBClick(TObject*) {
+    if (USB->Checked()) {
+        PortNumber->SetEnabled(false);
+        COM->Font().SetColor(clWindowText);
+        USB->Font().SetColor(clRed);
+        COM->SetChecked(false);
+    } else {
+        COM->SetChecked(true);
+    }
+}
+
+void TMainForm::COMClick(TObject*) {
+    if (COM->Checked()) {
+        USB->SetChecked(false);
+        PortNumber->SetEnabled(true);
+        COM->Font().SetColor(clRed);
+        USB->Font().SetColor(clWindowText);
+    } else {
+        USB->SetChecked(true);
+        PortNumber->SetEnabled(false);
+        COM->Font().SetColor(clWindowText);
+        USB->Font().SetColor(clRed);
+    }
+}
+
+void TMainForm::WorkModeChange(TObject*) {
+    switch (WorkMode->ItemIndex()) {
+    case 2:
+        ConnectButton->SetEnabled(true);
+        CancelButton->SetEnabled(false);
+        ReadButton->SetEnabled(false);
+        WriteButton->SetEnabled(false);
+        SaveButton->SetEnabled(false);
+        LoadButton->SetEnabled(false);
+        PortNumber->SetItemIndex(0);
+        PortNumber->SetEnabled(true);
+        DeviceModel = 1;
+        ShowRelayTabs();
+        WriteButton->SetEnabled(false);
+        ReadButton->SetEnabled(false);
+        SaveButton->SetEnabled(false);
+        LoadButton->SetEnabled(false);
+        break;
+    case 0:
+    case 1:
+        ConnectButton->SetEnabled(false);
+        CancelButton->SetEnabled(false);
+        ReadButton->SetEnabled(false);
+        WriteButton->SetEnabled(false);
+        SaveButton->SetEnabled(true);
+        LoadButton->SetEnabled(true);
+        PortNumber->SetEnabled(false);
+        DeviceModel = WorkMode->ItemIndex() == 0 ? 2 : 1;
+        ShowRelayTabs();
+        WriteButton->SetEnabled(false);
+        ReadButton->SetEnabled(false);
+        break;
+    }
+}
+
+void TMainForm::ShowRelayTabs() {
+    ReadButton->SetEnabled(true);
+    WriteButton->SetEnabled(true);
+    SaveButton->SetEnabled(true);
+    LoadButton->SetEnabled(true);
+    if (DeviceModel == 2) {
+        for (int r = 1; r <= 8; ++r) Rele[r]->SetTabVisible(r <= 4);
+    } else if (DeviceModel == 1) {
+        for (int r = 1; r <= 8; ++r) Rele[r]->SetTabVisible(true);
+    }
+}
+
+void TMainForm::HelpButtonClick(TObject*) {
+    ShellExecuteA(nullptr, "open", "Relset-47x-v2_0-help.hlp", nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TMainForm::Label520Click(TObject*) {
+    std::string link = "http://" + Label520->Caption();
+    ShellExecuteA(this, "open", link.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void TMainForm::Label521Click(TObject*) {
+    std::string link = std::string("mailto:") + SupportMailAddress + "?subject=Relset-47X";
+    ShellExecuteA(this, nullptr, link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TMainForm::ShowLongHint(TObject*) { hint->SetCaption(Application->Hint()); }
+
+void TMainForm::PowerCD1Click(TObject*) {}
+
+// ---- Settings logic (work-mode presets, interlock, controlling device, image, defaults, files) ----
+// STUBS: the settings work fills these in.
+
+void TMainForm::WorkModeRele(TObject*) {}
+void TMainForm::ControlDevice(TObject*) {}
+void TMainForm::SpecModeRele(TObject*) {}
+void TMainForm::TimeRzmk1Enter(TObject*) {}
+void TMainForm::TimeRzmk2Enter(TObject*) {}
+void TMainForm::TimeRzmk3Enter(TObject*) {}
+void TMainForm::TimeRzmk4Enter(TObject*) {}
+void TMainForm::TimeRzmk5Enter(TObject*) {}
+void TMainForm::TimeRzmk6Enter(TObject*) {}
+void TMainForm::TimeRzmk7Enter(TObject*) {}
+void TMainForm::TimeRzmk8Enter(TObject*) {}
+SettingsImage TMainForm::FormToImage() { return SettingsImage(300, 0); }
+void TMainForm::ImageToForm(const SettingsImage&) {}
+void TMainForm::DefaultButtonClick(TObject*) {}
+void TMainForm::SaveButtonClick(TObject*) {}
+void TMainForm::LoadButtonClick(TObject*) {}
+
+// ---- Languages and the UI-text export ----
+// STUBS: the language work fills these in.
+
+void TMainForm::LoadLanguage() {}
+void TMainForm::Button1Click(TObject*) {}
+
+// ---- Device link ----
+// STUBS: the device-link work fills these in.
+
+void TMainForm::ConnectButtonClick(TObject*) {}
+void TMainForm::WriteButtonClick(TObject*) {}
+void TMainForm::ReadButtonClick(TObject*) {}
+void TMainForm::CancelButtonClick(TObject*) {}
+
+// ---- Relay-1 preview and the diagram entry ----
+// STUBS: the diagram work fills these in.
+
+void TMainForm::GraphClick(TObject*) {}
+void TMainForm::GraphResult(TObject*) {}
+void TMainForm::PageControl2Change(TObject*) {}
+void TMainForm::Timer2Timer(TObject*) {}

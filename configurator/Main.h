@@ -1,0 +1,169 @@
+// The configurator's main window: its controls (built by forms/relset47x/MainForm.cpp), its state
+// fields, and its handlers.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+class TComThread;
+class TUsbThread;
+
+// PLACEHOLDERS for system types that platform/win does not offer yet. The device-link and language
+// work replaces each with the platform's own type (serial handle, DCB, adapter handle, module handle).
+using TComHandlePlaceholder = intptr_t;
+struct TComDcbPlaceholder {};
+using TFtHandlePlaceholder = intptr_t;
+using TModulePlaceholder = intptr_t;
+
+// The device's 128 settings values, one integer per byte.
+using SettingsImage = std::vector<int32_t>;
+
+class TMainForm : public TForm {
+public:
+    explicit TMainForm(TComponent* AOwner);
+    ~TMainForm() override;
+    std::string ClassName() const override { return "TMainForm"; }
+
+    // Per-relay controls are found by name: family followed by the decimal relay number
+    // ("TimeZmk3", "ReleWorkMode8"). A missing control is a defect of the form definition.
+    template <class T> T* Relay(const char* family, int r) const {
+        return Named<T>(family + std::to_string(r));
+    }
+    // Loop box "iz" + relay + loop: LoopBox(1, 48) is "iz148".
+    TCheckBox* LoopBox(int r, int l) const {
+        return Named<TCheckBox>("iz" + std::to_string(r) + std::to_string(l));
+    }
+    template <class T> T* Named(const std::string& name) const {
+        auto* c = dynamic_cast<T*>(FindComponent(name));
+        if (!c) throw std::logic_error("TMainForm: no component \"" + name + "\" of the expected class");
+        return c;
+    }
+
+    // Controls (the per-relay ones are reached through Relay/LoopBox).
+    TLabel* Label1 = nullptr;                 // "Нет связи", under the page control
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TRadioGroup* ControlDeviceRadioGroup = nullptr;
+    TRadioGroup* SpeedLineRadioGroup = nullptr;
+    TImage* Image2 = nullptr;
+    TLabel* VersionLabel = nullptr;
+    TLabel* Label73 = nullptr;
+    TLabel* Label520 = nullptr;
+    TLabel* Label521 = nullptr;
+    TLabel* Label517 = nullptr;
+    TLabel* version = nullptr;
+    TListBox* ListBox1 = nullptr;             // the factory settings image
+    TListBox* ListBox2 = nullptr;             // line buffer of the settings files
+    TTabSheet* TabSheet3 = nullptr;
+    TPageControl* PageControl2 = nullptr;
+    std::array<TTabSheet*, 9> Rele{};         // Rele[r] is page "Rele" r, r = 1..8; Rele[0] unused
+    TPanel* GraphPanel = nullptr;
+    TButton* Button1 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TMemo* Memo2 = nullptr;
+    TBevel* Bevel10 = nullptr;
+    TRadioButton* COM = nullptr;
+    TComboBox* PortNumber = nullptr;
+    TRadioButton* USB = nullptr;
+    TComboBox* WorkMode = nullptr;
+    TBitBtn* CancelButton = nullptr;
+    TBitBtn* ConnectButton = nullptr;
+    TBitBtn* WriteButton = nullptr;
+    TBitBtn* ReadButton = nullptr;
+    TBitBtn* SaveButton = nullptr;
+    TBitBtn* LoadButton = nullptr;
+    TBitBtn* DefaultButton = nullptr;
+    TBitBtn* HelpButton = nullptr;
+    TBitBtn* Graph = nullptr;
+    TStatusBar* MainStatusBar = nullptr;
+    TProgressBar* pb1 = nullptr;
+    TLabel* hint = nullptr;                   // receives the current hint text
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TTimer* Timer2 = nullptr;
+
+    // State, in declaration order.
+    TComHandlePlaceholder ComHandle = 0;
+    TComDcbPlaceholder ComDcb{};
+    TComThread* ComThread = nullptr;          // last serial link thread started; not an owner
+    int32_t DeviceModel = 0;                  // 0 none chosen, 1 model 472 (8 relays), 2 model 471 (4 relays)
+    int32_t PreviewLoopCount = 0;
+    bool ComOk = false;
+    TFtHandlePlaceholder FtHandle = 0;
+    uint32_t FtStatus = 0;
+    TUsbThread* UsbThread = nullptr;          // last USB link thread started; not an owner
+    bool UsbOk = false;
+    static constexpr int MessageCount = 500;
+    std::array<std::string, MessageCount> MessageTable;   // entry i: message 1000 + i
+    TModulePlaceholder LangDll = 0;
+    TModulePlaceholder MessDll = 0;
+    static constexpr int LangBufSize = 512;
+    static constexpr int MessBufSize = 260;
+    std::string LangBuf;
+    std::string MessBuf;
+
+    // Start-up and the window's own handlers.
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void USBClick(TObject* Sender);
+    void COMClick(TObject* Sender);
+    void WorkModeChange(TObject* Sender);
+    void ShowRelayTabs();
+    void HelpButtonClick(TObject* Sender);
+    void Label520Click(TObject* Sender);
+    void Label521Click(TObject* Sender);
+    void ShowLongHint(TObject* Sender);
+    void PowerCD1Click(TObject* Sender);
+
+    // Settings logic: work-mode presets, interlock, controlling device, image, defaults, files.
+    void WorkModeRele(TObject* Sender);
+    void ControlDevice(TObject* Sender);
+    void SpecModeRele(TObject* Sender);
+    void TimeRzmk1Enter(TObject* Sender);
+    void TimeRzmk2Enter(TObject* Sender);
+    void TimeRzmk3Enter(TObject* Sender);
+    void TimeRzmk4Enter(TObject* Sender);
+    void TimeRzmk5Enter(TObject* Sender);
+    void TimeRzmk6Enter(TObject* Sender);
+    void TimeRzmk7Enter(TObject* Sender);
+    void TimeRzmk8Enter(TObject* Sender);
+    SettingsImage FormToImage();
+    void ImageToForm(const SettingsImage& image);
+    void DefaultButtonClick(TObject* Sender);
+    void SaveButtonClick(TObject* Sender);
+    void LoadButtonClick(TObject* Sender);
+
+    // Languages and the UI-text export.
+    void LoadLanguage();
+    void Button1Click(TObject* Sender);
+
+    // Device link.
+    void ConnectButtonClick(TObject* Sender);
+    void WriteButtonClick(TObject* Sender);
+    void ReadButtonClick(TObject* Sender);
+    void CancelButtonClick(TObject* Sender);
+
+    // Relay-1 preview and the diagram entry.
+    void GraphClick(TObject* Sender);
+    void GraphResult(TObject* Sender);
+    void PageControl2Change(TObject* Sender);
+    void Timer2Timer(TObject* Sender);
+
+private:
+    // The design state: every component in definition order (forms/relset47x/MainForm.cpp).
+    void DefineComponents();
+};
+
+extern TMainForm* MainForm;
+
+// The web and mail addresses behind Label520 and Label521.
+extern const char* const MakerWebAddress;
+extern const char* const SupportMailAddress;
