@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,8 @@ inline std::string Run(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_destroy(&actions);
     if (failed) return args[0] + ": cannot start (" + std::to_string(failed) + ")";
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return args[0] + ": lost track of the tool";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
     return args[0] + " failed:\n" + ReadWhole(log);
 }
