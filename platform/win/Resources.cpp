@@ -350,12 +350,30 @@ HMODULE LoadLibraryFromMemory(std::vector<uint8_t> bytes) {
     return handle;
 }
 
+// File names of libraries copied from the other system may differ in letter case ("ENGLNG.DLL"):
+// the folder is searched for the name compared without regard to ASCII case.
+static std::string FindIgnoringCase(const std::string& path) {
+    auto lower = [](std::string s) {
+        for (auto& c : s)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return s;
+    };
+    const std::filesystem::path wanted(path);
+    std::error_code error;
+    const auto folder = wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error) && lower(entry.path().filename().string()) == lower(wanted.filename().string()))
+            return entry.path().string();
+    return {};
+}
+
 HMODULE LoadLibraryA(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
-    const std::string path =
+    std::string path =
         fileName.find('/') == std::string::npos ? ExtractFilePath(ApplicationExeName()) + fileName : fileName;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    if (!std::filesystem::is_regular_file(path, error)) path = FindIgnoringCase(path);
+    if (path.empty()) return nullptr;
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > MaxFileSize) return nullptr;
     std::ifstream in(path, std::ios::binary);
@@ -380,9 +398,18 @@ int LoadStringA(HMODULE module, unsigned id, std::string& text, int bufferMax) {
 int LoadStringA(HMODULE module, unsigned id, char* buffer, int bufferMax) {
     if (!buffer || bufferMax <= 0) return 0;
     std::string text;
-    const int count = LoadStringA(module, id, text, bufferMax);
-    std::memcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = '\0';
+    int count = LoadStringA(module, id, text, bufferMax);
+    // The buffer holds bufferMax bytes: a text whose UTF-8 form is longer is cut at a character
+    // boundary, and the count is of the characters kept.
+    size_t bytes = text.size();
+    if (bytes > size_t(bufferMax - 1)) {
+        bytes = size_t(bufferMax - 1);
+        while (bytes > 0 && (uint8_t(text[bytes]) & 0xC0) == 0x80) --bytes;
+        count = 0;
+        for (size_t i = 0; i < bytes; ++i) count += (uint8_t(text[i]) & 0xC0) != 0x80;
+    }
+    std::memcpy(buffer, text.data(), bytes);
+    buffer[bytes] = '\0';
     return count;
 }
 

@@ -26,7 +26,8 @@ bool FreeLibrary(HMODULE module);
 // String number id of the library's string tables, cut to bufferMax - 1 characters (not bytes):
 // the result is the number of characters loaded, 0 when the string is absent or empty.
 int LoadStringA(HMODULE module, unsigned id, std::string& text, int bufferMax);
-// The same, written zero-terminated as UTF-8: the buffer must hold 4 * (bufferMax - 1) + 1 bytes.
+// The same, written zero-terminated as UTF-8 into a buffer of bufferMax bytes: a text whose UTF-8
+// form does not fit is cut further, at a character boundary.
 int LoadStringA(HMODULE module, unsigned id, char* buffer, int bufferMax);
 
 // The bitmap resource of that name (letter case ignored), decoded; empty when absent or malformed.

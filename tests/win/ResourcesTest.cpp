@@ -1,3 +1,4 @@
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -193,11 +194,14 @@ TEST_F(Resources, LongStringsAreCutToTheLimitInCharacters) {
     EXPECT_EQ(LoadStringA(Module, 1, text, 1), 0);
     EXPECT_EQ(text, "");
 
-    char buffer[4 * 99 + 1 + 1];
+    // A buffer of 100 bytes takes 49 two-byte letters: never a byte past its end.
+    char buffer[100 + 1];
     std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(LoadStringA(Module, 30, buffer, 100), 99);
-    EXPECT_EQ(std::string(buffer), Repeat("Я", 99));
-    EXPECT_EQ(buffer[2 * 99 + 1], '#');                       // nothing written past the terminator
+    EXPECT_EQ(LoadStringA(Module, 30, buffer, 100), 49);
+    EXPECT_EQ(std::string(buffer), Repeat("Я", 49));
+    EXPECT_EQ(buffer[100], '#');
+    char wide[4 * 99 + 1];
+    EXPECT_EQ(LoadStringA(Module, 30, wide, sizeof wide), 150);
 }
 
 TEST_F(Resources, BitmapsOfEveryDepthDecodeTopRowFirst) {
@@ -240,6 +244,15 @@ TEST_F(Resources, BareNamesAreFoundBesideTheProgram) {
     ASSERT_NE(module, nullptr);
     std::string text;
     EXPECT_EQ(LoadStringA(module, 16, text, 100), 7);
+    FreeLibrary(module);
+
+    // A name copied in other letter case is still found.
+    std::string upper = name;
+    for (auto& ch : upper) ch = char(std::toupper((unsigned char)ch));
+    fs::copy_file(Dll(), ExtractFilePath(ApplicationExeName()) + upper, fs::copy_options::overwrite_existing);
+    module = LoadLibraryA(name);
+    fs::remove(ExtractFilePath(ApplicationExeName()) + upper);
+    EXPECT_NE(module, nullptr);
     FreeLibrary(module);
 
     EXPECT_EQ(LoadLibraryA(name), nullptr);
