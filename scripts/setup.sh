@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libusb-1.0-0-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick fonts-liberation2
   binutils-mingw-w64-i686 cpp
   libwmf-bin
   clang libclang-rt-14-dev

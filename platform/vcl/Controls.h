@@ -16,6 +16,8 @@ enum class TProp {
     TabVisible, ActivePage, Position, Picture, Style, Parent, ReadOnly, Data
 };
 
+// Shift: TShiftStateBit bits.
+enum TShiftStateBit : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, unsigned Shift)>;
 
 class TControl : public TComponent {

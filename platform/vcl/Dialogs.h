@@ -3,6 +3,12 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 
+// Bits of a file dialog's Options.
+enum TOpenOption : unsigned {
+    ofReadOnly = 1u << 0, ofOverwritePrompt = 1u << 1, ofHideReadOnly = 1u << 2, ofNoChangeDir = 1u << 3,
+    ofPathMustExist = 1u << 8, ofFileMustExist = 1u << 9, ofEnableSizing = 1u << 19,
+};
+
 class TFileDialog : public TComponent {
 public:
     explicit TFileDialog(TComponent* AOwner) : TComponent(AOwner) {}
@@ -12,7 +18,7 @@ public:
     std::string DefaultExt;   // without the dot; added to a name typed without extension
     std::string InitialDir;
     int FilterIndex = 1;
-    unsigned Options = 0;
+    unsigned Options = 0;     // TOpenOption bits
 };
 
 class TOpenDialog : public TFileDialog {

@@ -1,0 +1,112 @@
+#include "platform/qt/QtDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "platform/qt/QtConvert.h"
+#include "platform/vcl/Dialogs.h"
+
+namespace {
+
+QWidget* DialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+struct TBoxButton {
+    QMessageBox::StandardButton button;
+    int id;
+};
+
+std::vector<TBoxButton> BoxButtons(int flags) {
+    switch (flags & 0xF) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon BoxIcon(int flags) {
+    switch (flags & 0xF0) {
+    case MB_ICONSTOP: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+bool RunFileDialog(TFileDialog& dialog, bool save) {
+    QFileDialog box(DialogParent(), QStr(dialog.Title));
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(!save && (dialog.Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The overwrite question comes after the default extension is added (below).
+    box.setOption(QFileDialog::DontConfirmOverwrite);
+    box.setOption(QFileDialog::HideNameFilterDetails);
+    QString filter = QtFileFilter(dialog.Filter);
+    QStringList filters = filter.isEmpty() ? QStringList() : filter.split(";;");
+    if (!filters.isEmpty()) {
+        box.setNameFilters(filters);
+        box.selectNameFilter(filters.value(std::max(0, dialog.FilterIndex - 1), filters.first()));
+    }
+    QFileInfo proposed(QStr(dialog.FileName));
+    if (!dialog.InitialDir.empty()) box.setDirectory(QStr(dialog.InitialDir));
+    else if (!dialog.FileName.empty() && proposed.path() != ".") box.setDirectory(proposed.path());
+    if (!dialog.FileName.empty()) box.selectFile(proposed.fileName());
+    for (;;) {
+        if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+        std::string name = WithDefaultExt(StdStr(box.selectedFiles().first()), dialog.DefaultExt);
+        if (save && (dialog.Options & ofOverwritePrompt) && QFileInfo::exists(QStr(name))) {
+            auto answer = QMessageBox::warning(&box, box.windowTitle(),
+                                               QStr(name) + " already exists.\nDo you want to replace it?",
+                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes) continue;
+        }
+        dialog.FileName = name;
+        if (!filters.isEmpty()) dialog.FilterIndex = int(filters.indexOf(box.selectedNameFilter())) + 1;
+        return true;
+    }
+}
+
+}  // namespace
+
+int TQtDialogs::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    QMessageBox box(DialogParent());
+    box.setWindowTitle(QStr(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStr(text));
+    box.setIcon(BoxIcon(flags));
+    auto buttons = BoxButtons(flags);
+    QMessageBox::StandardButtons set;
+    for (auto& b : buttons) set |= b.button;
+    box.setStandardButtons(set);
+    box.setDefaultButton(buttons.front().button);
+    box.exec();
+    auto clicked = box.standardButton(box.clickedButton());
+    for (auto& b : buttons)
+        if (b.button == clicked) return b.id;
+    // Closed from the frame: what Cancel (or the only button) answers.
+    for (auto& b : buttons)
+        if (b.id == IDCANCEL) return IDCANCEL;
+    return buttons.size() == 1 ? buttons.front().id : IDCANCEL;
+}
+
+bool TQtDialogs::ExecuteOpen(TOpenDialog& dialog) { return RunFileDialog(dialog, false); }
+bool TQtDialogs::ExecuteSave(TSaveDialog& dialog) { return RunFileDialog(dialog, true); }
+
+bool TQtDialogs::ExecuteColor(TColorDialog& dialog) {
+    QColorDialog box(ToQColor(dialog.Color), DialogParent());
+    if (box.exec() != QDialog::Accepted) return false;
+    dialog.Color = FromQColor(box.selectedColor());
+    return true;
+}

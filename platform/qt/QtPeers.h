@@ -1,0 +1,79 @@
+// The Qt side of the model's controls: one peer per control, owning nothing of the model. A peer's
+// widget mirrors the control's state; what a person does to the widget goes back through the
+// control's user entry points only.
+#pragma once
+#include <QPalette>
+#include <QWidget>
+#include <functional>
+
+#include "platform/vcl/Controls.h"
+
+class TQtPeer {
+public:
+    TQtPeer(TControl* control, QWidget* widget);
+    virtual ~TQtPeer() = default;
+    TQtPeer(const TQtPeer&) = delete;
+    TQtPeer& operator=(const TQtPeer&) = delete;
+
+    TControl* Control() const { return FControl; }
+    QWidget* Widget() const { return FWidget; }
+    TQtPeer* ParentPeer() const { return FParent; }
+    void SetParentPeer(TQtPeer* parent) { FParent = parent; }
+
+    // Where the widgets of child controls go (Left/Top are relative to it).
+    virtual QWidget* ClientArea() const { return FWidget; }
+    // Places a child's widget; the child's peer is already made.
+    virtual void AddChild(TQtPeer* child);
+    virtual void RemoveChild(TQtPeer*) {}
+    // A graphic control (label, bevel, image) lies under its windowed siblings.
+    bool IsGraphic() const;
+
+    void Sync(TProp what);
+    // Everything but Visible (the widgetset shows a new widget once its children are in place).
+    void SyncAll();
+    virtual void SyncVisible();
+    // What a person can change: check, selection, text, page, position.
+    virtual void SyncValue() {}
+
+protected:
+    virtual void SyncBounds();
+    virtual void SyncEnabled();
+    virtual void SyncCaption() {}
+    virtual void SyncFont();
+    virtual void SyncColor() {}
+    virtual void SyncHint();
+    virtual void SyncCursor();
+    virtual void SyncItems() {}
+    virtual void SyncStyle() {}
+    virtual void SyncReadOnly() {}
+    virtual void SyncPicture() {}
+    virtual void SyncTabVisible() {}
+    // A control with a caption of its own (a button, a check box) is named by it when it has one;
+    // any other is named by its component name.
+    virtual bool HasCaption() const { return false; }
+    void SyncNames();
+
+    // Runs a person's action through the model (see QtUserAction).
+    void User(const std::function<void()>& action);
+    void SetTextColor(QWidget* widget, TColor color);
+    void SetBackground(QWidget* widget, QPalette::ColorRole role, TColor color);
+
+private:
+    TControl* FControl;
+    QWidget* FWidget;
+    TQtPeer* FParent = nullptr;
+};
+
+// A new peer for the control, its widget a child of parentArea (null for a window or a tab page).
+TQtPeer* CreateQtPeer(TControl* control, QWidget* parentArea);
+
+// A form's peer: the top-level window.
+class TForm;
+bool IsFormPeer(const TQtPeer* peer);
+// Shows the form's window: placed as its Position says, modal or not.
+void ShowFormWindow(TQtPeer* formPeer, bool modal);
+
+// Runs a person's action on the peer's control through the model and then mirrors the control's
+// value again (the model may refuse or change it). Ignored while the widgetset is mirroring the
+// model: a widget's signal raised by mirroring is nobody's act.
+void QtUserAction(TQtPeer* peer, const std::function<void()>& action);

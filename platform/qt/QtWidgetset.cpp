@@ -1,0 +1,364 @@
+#include "platform/qt/QtWidgetset.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QToolTip>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtPeers.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+// Fusion, with the hint pause of the application and drop-down lists that open below the box.
+class TVclStyle : public QProxyStyle {
+public:
+    TVclStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        switch (hint) {
+        case SH_ToolTip_WakeUpDelay: return Application->HintPause;
+        case SH_ComboBox_Popup: return 0;
+        default: return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    }
+};
+
+class TQtWidgetset final : public TWidgetset, public QObject {
+public:
+    TQtWidgetset() {
+        qApp->installEventFilter(this);
+        QObject::connect(qApp, &QApplication::focusChanged, this,
+                         [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
+    }
+
+    void Changed(TControl* control, TProp what) override {
+        if (what == TProp::Parent) {
+            Reparent(control);
+            return;
+        }
+        auto it = FPeers.find(control);
+        if (it == FPeers.end()) return;
+        TMirroring mirroring(this);
+        it->second->Sync(what);
+    }
+
+    void Destroying(TControl* control) override { Drop(control); }
+
+    void ShowForm(TForm* form) override { ShowFormWindow(FormPeer(form), false); }
+
+    void HideForm(TForm* form) override {
+        auto it = FPeers.find(form);
+        if (it == FPeers.end()) return;
+        QWidget* window = it->second->Widget();
+        window->hide();
+        window->setWindowModality(Qt::NonModal);
+    }
+
+    int ShowModal(TForm* form) override {
+        ShowFormWindow(FormPeer(form), true);
+        // Serves everything (timers, synchronised calls, other windows' painting) until the
+        // form has a result, is hidden, is freed or the application ends.
+        for (;;) {
+            if (!FPeers.count(form)) return mrCancel;
+            if (form->ModalResult() != mrNone || !form->Visible()) break;
+            if (Application->Terminated()) {
+                form->SetModalResult(mrCancel);
+                break;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return form->ModalResult() != mrNone ? form->ModalResult() : mrCancel;
+    }
+
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+
+    void Run() override {
+        while (!Application->Terminated()) QApplication::exec();
+    }
+
+    void Terminate() override { QCoreApplication::exit(0); }
+
+    void TimerChanged(TTimer* timer) override {
+        QTimer*& q = FTimers[timer];
+        if (!q) {
+            q = new QTimer(this);
+            q->setTimerType(Qt::PreciseTimer);
+            QObject::connect(q, &QTimer::timeout, this, [this, timer] { Served([timer] { timer->Tick(); }); });
+        }
+        q->stop();
+        if (timer->Active()) q->start(timer->Interval());
+    }
+
+    void TimerDestroying(TTimer* timer) override {
+        auto it = FTimers.find(timer);
+        if (it == FTimers.end()) return;
+        QTimer* q = it->second;
+        FTimers.erase(it);
+        q->stop();
+        q->disconnect();
+        q->deleteLater();   // its timeout may be the one running now
+    }
+
+    void WakeMainThread() override {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [this] { Served([] { Application->CheckSynchronize(); }); }, Qt::QueuedConnection);
+    }
+
+    void ScreenCursorChanged(TCursor cursor) override {
+        Qt::CursorShape shape;
+        if (ToQtCursor(cursor, shape)) {
+            if (FOverrideCursor) QApplication::changeOverrideCursor(QCursor(shape));
+            else QApplication::setOverrideCursor(QCursor(shape));
+            FOverrideCursor = true;
+        } else if (FOverrideCursor) {
+            QApplication::restoreOverrideCursor();
+            FOverrideCursor = false;
+        }
+    }
+
+    TDialogService& Dialogs() override { return FDialogs; }
+
+    void UserAction(TQtPeer* peer, const std::function<void()>& action) {
+        if (FMirroring > 0) return;
+        TControl* control = peer->Control();
+        Served(action);
+        // The handler may have freed the control; otherwise show what the model made of the act.
+        auto it = FPeers.find(control);
+        if (it == FPeers.end() || it->second.get() != peer) return;
+        TMirroring mirroring(this);
+        peer->SyncValue();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: return KeyPressed(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: FLastKey = {}; break;
+        case QEvent::Enter: Hovered(watched); break;
+        case QEvent::Leave: Left(watched); break;
+        case QEvent::ToolTip: return ToolTip(watched, static_cast<QHelpEvent*>(event));
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    struct TMirroring {
+        explicit TMirroring(TQtWidgetset* ws) : FWs(ws) { ++FWs->FMirroring; }
+        ~TMirroring() { --FWs->FMirroring; }
+        TQtWidgetset* FWs;
+    };
+
+    // Runs model code for Qt: an exception reaching here would cross Qt's event handlers.
+    void Served(const std::function<void()>& call) {
+        ++FServing;
+        try {
+            call();
+        } catch (const std::exception& e) {
+            Application->ShowException(e);
+        }
+        --FServing;
+    }
+
+    TQtPeer* PeerOf(TControl* control) const {
+        auto it = FPeers.find(control);
+        return it == FPeers.end() ? nullptr : it->second.get();
+    }
+
+    // The peer of the widget or of its nearest ancestor that has one.
+    TQtPeer* PeerAt(QObject* object) const {
+        if (!object || !object->isWidgetType()) return nullptr;
+        for (auto* w = static_cast<QWidget*>(object); w; w = w->parentWidget()) {
+            auto it = FByWidget.find(w);
+            if (it != FByWidget.end()) return it->second;
+        }
+        return nullptr;
+    }
+
+    TQtPeer* FormPeer(TForm* form) {
+        if (TQtPeer* peer = PeerOf(form)) return peer;
+        TMirroring mirroring(this);
+        return Build(form, nullptr);
+    }
+
+    // Makes the peers of the control and of everything on it, parents before children.
+    TQtPeer* Build(TControl* control, TQtPeer* parent) {
+        TQtPeer* peer = CreateQtPeer(control, parent ? parent->ClientArea() : nullptr);
+        FPeers[control].reset(peer);
+        FByWidget[peer->Widget()] = peer;
+        peer->SetParentPeer(parent);
+        if (parent) parent->AddChild(peer);
+        peer->SyncAll();
+        if (auto* container = dynamic_cast<TWinControl*>(control)) {
+            for (TControl* child : container->ControlList()) Build(child, peer);
+            Restack(container);
+        }
+        if (parent) peer->SyncVisible();
+        return peer;
+    }
+
+    // Graphic controls are drawn on their parent, under every windowed sibling.
+    void Restack(TWinControl* container) {
+        const auto& children = container->ControlList();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (TQtPeer* p = PeerOf(*it); p && p->IsGraphic()) p->Widget()->lower();
+    }
+
+    void Reparent(TControl* control) {
+        Drop(control);
+        TWinControl* parent = control->Parent();
+        TQtPeer* parentPeer = parent ? PeerOf(parent) : nullptr;
+        if (!parentPeer) return;
+        TMirroring mirroring(this);
+        Build(control, parentPeer);
+        Restack(parent);
+    }
+
+    void Forget(TControl* control) {
+        if (auto* container = dynamic_cast<TWinControl*>(control))
+            for (TControl* child : container->ControlList()) Forget(child);
+        auto it = FPeers.find(control);
+        if (it == FPeers.end()) return;
+        FByWidget.erase(it->second->Widget());
+        for (auto& [window, focused] : FFocused)
+            if (focused == control) focused = nullptr;
+        FPeers.erase(it);
+    }
+
+    // Takes the peers of the control and of everything on it away, with their widgets.
+    void Drop(TControl* control) {
+        TQtPeer* peer = PeerOf(control);
+        if (!peer) return;
+        QPointer<QWidget> widget = peer->Widget();
+        if (peer->ParentPeer()) peer->ParentPeer()->RemoveChild(peer);
+        FFocused.erase(widget.data());
+        Forget(control);
+        if (!widget) return;
+        if (FServing > 0) {
+            // Qt may be inside one of this widget's handlers: it goes once the event is done.
+            widget->hide();
+            widget->setObjectName(QString());
+            widget->deleteLater();
+        } else {
+            delete widget.data();
+        }
+    }
+
+    // A key travels from the focus widget up its parents until one takes it: the first control
+    // on the way gets it, once.
+    bool KeyPressed(QObject* watched, QKeyEvent* key) {
+        TKeyId id{key, key->key(), key->timestamp(), int(key->modifiers())};
+        if (id == FLastKey) return false;
+        FLastKey = id;
+        TQtPeer* peer = PeerAt(watched);
+        uint16_t vk = VirtualKey(key->key(), key->modifiers());
+        if (!peer || vk == 0) return false;
+        TControl* control = peer->Control();
+        unsigned shift = ShiftState(key->modifiers());
+        QPointer<QObject> alive = watched;
+        UserAction(peer, [control, vk, shift] { control->UserKeyDown(vk, shift); });
+        return !alive;
+    }
+
+    void Hovered(QObject* watched) {
+        if (TQtPeer* peer = PeerAt(watched)) {
+            TControl* control = peer->Control();
+            UserAction(peer, [control] { control->UserHover(); });
+        }
+    }
+
+    // Back onto the parent (or a sibling): the control under the mouse has the hint now.
+    void Left(QObject* watched) {
+        if (!PeerAt(watched)) return;
+        if (TQtPeer* under = PeerAt(QApplication::widgetAt(QCursor::pos()))) Hovered(under->Widget());
+    }
+
+    // The application's hint pause, hide pause and colour apply to a control's tooltip.
+    bool ToolTip(QObject* watched, QHelpEvent* help) {
+        if (!PeerAt(watched)) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->toolTip().isEmpty()) return false;
+        QPalette palette = QToolTip::palette();
+        palette.setColor(QPalette::ToolTipBase, ToQColor(Application->HintColor));
+        palette.setColor(QPalette::ToolTipText, Qt::black);
+        QToolTip::setPalette(palette);
+        QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), Application->HintHidePause);
+        return true;
+    }
+
+    // Focus moving from one control to another within a window: the old one's OnExit, the new
+    // one's OnEnter. A window losing and regaining the focus moves nothing.
+    void FocusChanged(QWidget*, QWidget* now) {
+        TQtPeer* peer = PeerAt(now);
+        if (!peer) return;
+        QPointer<QWidget> window = now->window();
+        TControl* control = peer->Control();
+        TControl* before = FFocused[window.data()];
+        if (before == control) return;
+        FFocused[window.data()] = control;
+        if (FMirroring > 0) return;
+        if (TQtPeer* old = before ? PeerOf(before) : nullptr) UserAction(old, [before] { before->UserExit(); });
+        if (PeerOf(control) == peer) UserAction(peer, [control] { control->UserEnter(); });
+    }
+
+    struct TKeyId {
+        const void* event = nullptr;
+        int key = 0;
+        quint64 time = 0;
+        int modifiers = 0;
+        bool operator==(const TKeyId&) const = default;
+    };
+
+    std::unordered_map<TControl*, std::unique_ptr<TQtPeer>> FPeers;
+    std::unordered_map<QWidget*, TQtPeer*> FByWidget;
+    std::unordered_map<QWidget*, TControl*> FFocused;   // per window
+    std::unordered_map<TTimer*, QTimer*> FTimers;
+    TQtDialogs FDialogs;
+    TKeyId FLastKey;
+    int FMirroring = 0;
+    int FServing = 0;
+    bool FOverrideCursor = false;
+};
+
+TQtWidgetset* Installed = nullptr;
+
+}  // namespace
+
+void QtUserAction(TQtPeer* peer, const std::function<void()>& action) {
+    if (Installed) Installed->UserAction(peer, action);
+}
+
+void InstallQtWidgetset(int& argc, char** argv) {
+    if (Installed) return;
+    new QApplication(argc, argv);
+    QApplication::setStyle(new TVclStyle);
+    QApplication::setQuitOnLastWindowClosed(false);   // closing is the model's decision
+    QPalette palette = QApplication::style()->standardPalette();
+    for (auto role : {QPalette::Window, QPalette::Button}) palette.setColor(role, ToQColor(clBtnFace));
+    palette.setColor(QPalette::Base, ToQColor(clWindow));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(clWindowText));
+    palette.setColor(QPalette::Highlight, ToQColor(clHighlight));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, ToQColor(clInfoBk));
+    QApplication::setPalette(palette);
+    QApplication::setFont(ToQFont(TFont()));
+    Installed = new TQtWidgetset;
+    SetWidgetset(Installed);
+    // The model's forms are freed with the program's static objects, after Qt's own are gone:
+    // by then they must not reach Qt any more.
+    std::atexit([] { SetWidgetset(nullptr); });
+}
