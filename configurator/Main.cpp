@@ -185,11 +185,7 @@ void TMainForm::DefaultButtonClick(TObject*) {}
 void TMainForm::SaveButtonClick(TObject*) {}
 void TMainForm::LoadButtonClick(TObject*) {}
 
-// ---- Languages and the UI-text export ----
-// STUBS: the language work fills these in.
-
-void TMainForm::LoadLanguage() {}
-void TMainForm::Button1Click(TObject*) {}
+// Languages and the UI-text export: configurator/MainLanguage.cpp.
 
 // ---- Device link ----
 // STUBS: the device-link work fills these in.

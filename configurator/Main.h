@@ -12,6 +12,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Resources.h"
+#include "common/SafeFormat.h"
 
 class TComThread;
 class TUsbThread;
@@ -21,7 +23,6 @@ class TUsbThread;
 using TComHandlePlaceholder = intptr_t;
 struct TComDcbPlaceholder {};
 using TFtHandlePlaceholder = intptr_t;
-using TModulePlaceholder = intptr_t;
 
 // The device's 128 settings values, one integer per byte.
 using SettingsImage = std::vector<int32_t>;
@@ -103,8 +104,8 @@ public:
     bool UsbOk = false;
     static constexpr int MessageCount = 500;
     std::array<std::string, MessageCount> MessageTable;   // entry i: message 1000 + i
-    TModulePlaceholder LangDll = 0;
-    TModulePlaceholder MessDll = 0;
+    HMODULE LangDll = nullptr;                // loaded language libraries, kept until the program ends
+    HMODULE MessDll = nullptr;
     static constexpr int LangBufSize = 512;
     static constexpr int MessBufSize = 260;
     std::string LangBuf;
@@ -144,6 +145,9 @@ public:
     // Languages and the UI-text export.
     void LoadLanguage();
     void Button1Click(TObject* Sender);
+    // MessageTable entry used as a printf-style format. The texts come from a library, so only the
+    // arguments given here are filled in, each only into a conversion of its kind.
+    std::string FormatMessage(int entry, const std::vector<FormatArg>& args) const;
 
     // Device link.
     void ConnectButtonClick(TObject* Sender);

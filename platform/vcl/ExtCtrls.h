@@ -1,6 +1,7 @@
 // Panels, bevels, images, radio groups and timers.
 #pragma once
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 
 class TPanel : public TWinControl {
 public:
@@ -52,6 +53,26 @@ private:
     std::vector<bool> FItemDisabled;
     int FItemIndex = -1;
     int FColumns = 1;
+};
+
+// The caption of a labelled edit: a label that belongs to its edit, not to the form.
+class TBoundLabel : public TLabel {
+public:
+    explicit TBoundLabel(TComponent* AOwner) : TLabel(AOwner) {}
+    std::string ClassName() const override { return "TBoundLabel"; }
+};
+
+// An edit with its own caption label.
+class TLabeledEdit : public TEdit {
+public:
+    explicit TLabeledEdit(TComponent* AOwner) : TEdit(AOwner), FEditLabel(new TBoundLabel(this)) {
+        FEditLabel->SetName("SubLabel");
+    }
+    std::string ClassName() const override { return "TLabeledEdit"; }
+    TBoundLabel* EditLabel() const { return FEditLabel; }
+
+private:
+    TBoundLabel* FEditLabel;   // owned as a component of the edit
 };
 
 class TTimer : public TComponent {

@@ -90,7 +90,8 @@ void TComboBox::SetItemIndex(int index) {
 
 void TComboBox::SetText(const std::string& text) {
     if (FStyle == TComboBoxStyle::csDropDownList) {
-        SetItemIndex(FItems.IndexOf(text));
+        const int index = FItems.IndexOf(text);
+        if (index >= 0) SetItemIndex(index);
         return;
     }
     FItemIndex = FItems.IndexOf(text);

@@ -25,6 +25,13 @@ private:
     bool FReadOnly = false;
 };
 
+// An edit whose input follows a mask; the programs use only its text.
+class TMaskEdit : public TEdit {
+public:
+    explicit TMaskEdit(TComponent* AOwner) : TEdit(AOwner) {}
+    std::string ClassName() const override { return "TMaskEdit"; }
+};
+
 class TMemo : public TWinControl {
 public:
     explicit TMemo(TComponent* AOwner);
@@ -89,7 +96,8 @@ public:
     int ItemIndex() const { return FItemIndex; }
     // From code: runs no handler. An index outside the list leaves no item selected.
     void SetItemIndex(int index);
-    // A drop-down list selects the item with that text (none when no item has it).
+    // A drop-down list selects the item with that text; it refuses a text that none of its items
+    // has, keeping its selection, as the system's list without an edit field does.
     void SetText(const std::string& text) override;
     int DropDownCount = 8;
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,7 +69,21 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+std::mutex ExeNameLock;
+std::string ExeNameOverride;
+}  // namespace
+
+void OverrideApplicationExeName(const std::string& path) {
+    std::lock_guard lock(ExeNameLock);
+    ExeNameOverride = path;
+}
+
 std::string ApplicationExeName() {
+    {
+        std::lock_guard lock(ExeNameLock);
+        if (!ExeNameOverride.empty()) return ExeNameOverride;
+    }
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : p.string();

@@ -32,3 +32,6 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext);
 bool FileExists(const std::string& path);
 // The running program's own file path (ParamStr(0)).
 std::string ApplicationExeName();
+// Tests only: make the program's path (and so its folder, where its settings file and libraries
+// lie) look like path; "" restores the real one.
+void OverrideApplicationExeName(const std::string& path);

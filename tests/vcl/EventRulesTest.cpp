@@ -85,6 +85,9 @@ TEST_F(EventRules, ComboRunsHandlersOnlyOnTheUsersSelection) {
     EXPECT_EQ(combo->Text(), "y");
     combo->SetText("z");
     EXPECT_EQ(combo->ItemIndex(), 2);
+    combo->SetText("not an item");   // refused: the selection stays
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(combo->Text(), "z");
     combo->Items().Put(2, "zz");
     EXPECT_EQ(combo->ItemIndex(), 2);
     EXPECT_EQ(combo->Text(), "zz");
