@@ -1,0 +1,19 @@
+// Program entry of the configurator: the main window, then the hidden diagram window, then the
+// message loop until the main window closes.
+#include "configurator/Drawing.h"
+#include "configurator/Main.h"
+#include "platform/qt/QtWidgetset.h"
+#include "platform/vcl/SysUtils.h"
+
+int main(int argc, char** argv) {
+    InstallQtWidgetset(argc, argv);
+    try {
+        Application->Initialize();
+        Application->CreateForm(MainForm);
+        Application->CreateForm(DrawForm);
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    }
+    return 0;
+}
