@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/SafeFormat.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Resources.h"
-#include "common/SafeFormat.h"
 
 class TComThread;
 class TUsbThread;
