@@ -165,25 +165,7 @@ void TMainForm::ShowLongHint(TObject*) { hint->SetCaption(Application->Hint()); 
 
 void TMainForm::PowerCD1Click(TObject*) {}
 
-// ---- Settings logic (work-mode presets, interlock, controlling device, image, defaults, files) ----
-// STUBS: the settings work fills these in.
-
-void TMainForm::WorkModeRele(TObject*) {}
-void TMainForm::ControlDevice(TObject*) {}
-void TMainForm::SpecModeRele(TObject*) {}
-void TMainForm::TimeRzmk1Enter(TObject*) {}
-void TMainForm::TimeRzmk2Enter(TObject*) {}
-void TMainForm::TimeRzmk3Enter(TObject*) {}
-void TMainForm::TimeRzmk4Enter(TObject*) {}
-void TMainForm::TimeRzmk5Enter(TObject*) {}
-void TMainForm::TimeRzmk6Enter(TObject*) {}
-void TMainForm::TimeRzmk7Enter(TObject*) {}
-void TMainForm::TimeRzmk8Enter(TObject*) {}
-SettingsImage TMainForm::FormToImage() { return SettingsImage(300, 0); }
-void TMainForm::ImageToForm(const SettingsImage&) {}
-void TMainForm::DefaultButtonClick(TObject*) {}
-void TMainForm::SaveButtonClick(TObject*) {}
-void TMainForm::LoadButtonClick(TObject*) {}
+// Settings logic: configurator/MainSettings.cpp.
 
 // Languages and the UI-text export: configurator/MainLanguage.cpp.
 

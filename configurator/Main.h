@@ -24,8 +24,12 @@ using TComHandlePlaceholder = intptr_t;
 struct TComDcbPlaceholder {};
 using TFtHandlePlaceholder = intptr_t;
 
-// The device's 128 settings values, one integer per byte.
+// The device's 128 settings values, one integer per byte, index 0 to 127.
 using SettingsImage = std::vector<int32_t>;
+constexpr int SettingsImageSize = 128;
+
+// Puts value's decimal text (with "-" when negative) into text and returns it.
+std::string& NumberText(int32_t value, std::string& text);
 
 class TMainForm : public TForm {
 public:

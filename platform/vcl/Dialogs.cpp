@@ -1,5 +1,6 @@
 #include "platform/vcl/Dialogs.h"
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Widgetset.h"
 
 bool TOpenDialog::Execute() { return Widgetset().Dialogs().ExecuteOpen(*this); }
@@ -12,3 +13,5 @@ std::string WithDefaultExt(const std::string& fileName, const std::string& defau
     auto base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     return base.find('.') == std::string::npos ? fileName + "." + defaultExt : fileName;
 }
+
+void ShowMessage(const std::string& text) { Application->MessageBox(text, Application->Title(), MB_OK); }

@@ -45,3 +45,6 @@ public:
 
 // The chosen name with DefaultExt added when it has no extension of its own.
 std::string WithDefaultExt(const std::string& fileName, const std::string& defaultExt);
+
+// The plain modal message box: the text, the application's title and an OK button.
+void ShowMessage(const std::string& text);
