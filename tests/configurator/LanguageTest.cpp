@@ -177,7 +177,7 @@ TEST_F(Languages, StringsReplaceTheTextsWithTheirNumbers) {
     EXPECT_EQ(mode->Caption(), "Relay mode:");
     EXPECT_EQ(mode->Items().Items(),
               (std::vector<std::string>{"Mode 0", "Mode 1", "Mode 2", "Mode 3", "Mode 4", "Mode 5", "Mode 6"}));
-    EXPECT_EQ(mode->ItemIndex(), 0);
+    EXPECT_EQ(mode->ItemIndex(), 6);   // the factory settings show every relay as special
     EXPECT_EQ(form->Named<TGroupBox>("ExtraGroup1")->Caption(), "Extra:");
     // Strings come cut to 99 characters.
     EXPECT_EQ(form->Named<TLabel>("TimeRzmkLabel1")->Caption(), Repeat("ж", 99));
