@@ -1,0 +1,186 @@
+#include "tests/sim/SimDevice.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/win/D2xx.h"
+#include "platform/win/Serial.h"
+#include "platform/win/SystemClock.h"
+
+TSimDevice::TSimDevice(TSimTransport transport, bool echo) : FTransport(transport), FEcho(echo) {
+    if (transport == TSimTransport::Memory) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw std::runtime_error("socketpair failed");
+        FDeviceFd = ends[0];
+        FPortFd = ends[1];
+    } else {
+        char name[128] = {};
+        if (::openpty(&FDeviceFd, &FPortFd, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+        FPtyPath = name;
+        // The slave stays open here too, so that the platform closing and reopening it never hangs
+        // the line up; raw until the platform opens it.
+        termios tio {};
+        ::tcgetattr(FPortFd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(FPortFd, TCSANOW, &tio);
+    }
+    ::fcntl(FDeviceFd, F_SETFL, ::fcntl(FDeviceFd, F_GETFL) | O_NONBLOCK);
+    FStopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+TSimDevice::~TSimDevice() {
+    Stop();
+    for (int fd : {FDeviceFd, FPortFd, FStopFd})
+        if (fd >= 0) ::close(fd);
+}
+
+void TSimDevice::AttachAsComPort(int n) {
+    if (FTransport == TSimTransport::Memory) SetComPortDescriptor(n, FPortFd);
+    else SetComPortPath(n, FPtyPath);
+    FComPorts.push_back(n);
+}
+
+void TSimDevice::AttachAsAdapter() {
+    if (FTransport == TSimTransport::Memory) SetAdapterDescriptor(FPortFd);
+    else SetAdapterPath(FPtyPath);
+    FAdapter = true;
+}
+
+void TSimDevice::SetUnplugged(bool unplugged) {
+    std::lock_guard guard(FLock);
+    FUnplugged = unplugged;
+}
+
+void TSimDevice::Start() {
+    {
+        std::lock_guard guard(FLock);
+        FStopped = false;
+    }
+    FSettleHook = AddSettleHook([this] { Settle(); });
+    FThread = std::thread([this] { Run(); });
+}
+
+void TSimDevice::Stop() {
+    if (FSettleHook) RemoveSettleHook(FSettleHook);
+    FSettleHook = 0;
+    if (FThread.joinable()) {
+        uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(FStopFd, &one, sizeof one);
+        FThread.join();
+    }
+    {
+        std::lock_guard guard(FLock);
+        FStopped = true;
+    }
+    FIdle.notify_all();
+    for (int n : FComPorts) {
+        SetComPortDescriptor(n, -1);
+        SetComPortPath(n, "");
+    }
+    FComPorts.clear();
+    if (FAdapter) {
+        SetAdapterDescriptor(-1);
+        SetAdapterPath("");
+        FAdapter = false;
+    }
+}
+
+void TSimDevice::Run() {
+    for (;;) {
+        pollfd fds[2] = {{FStopFd, POLLIN, 0}, {FDeviceFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[0].revents) return;
+        {
+            std::lock_guard guard(FLock);
+            FBusy = true;
+        }
+        uint8_t buffer[256];
+        ssize_t n = ::read(FDeviceFd, buffer, sizeof buffer);
+        bool unplugged;
+        {
+            std::lock_guard guard(FLock);
+            unplugged = FUnplugged;
+            for (ssize_t i = 0; i < n; ++i) FLog.push_back({ClockMs(), false, false, buffer[i]});
+        }
+        for (ssize_t i = 0; i < n && !unplugged; ++i) {
+            if (FEcho) Write(&buffer[i], 1, true);
+            OnByte(buffer[i]);
+        }
+        {
+            std::lock_guard guard(FLock);
+            FBusy = false;
+        }
+        FIdle.notify_all();
+        if (n <= 0 && !(fds[1].revents & POLLIN)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void TSimDevice::Send(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size(), false); }
+
+void TSimDevice::Write(const uint8_t* bytes, size_t n, bool echo) {
+    {
+        std::lock_guard guard(FLock);
+        for (size_t i = 0; i < n; ++i) FLog.push_back({ClockMs(), true, echo, bytes[i]});
+    }
+    size_t done = 0;
+    while (done < n) {
+        ssize_t k = ::write(FDeviceFd, bytes + done, n - done);
+        if (k > 0) {
+            done += (size_t)k;
+            continue;
+        }
+        if (k < 0 && errno != EAGAIN && errno != EINTR) return;   // nobody listens any more
+        pollfd p{FDeviceFd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+    }
+}
+
+void TSimDevice::Settle() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::unique_lock lock(FLock);
+    while (!FStopped && std::chrono::steady_clock::now() < deadline) {
+        int pending = 0;
+        if (::ioctl(FDeviceFd, FIONREAD, &pending) != 0) pending = 0;
+        if (!FBusy && pending == 0) return;
+        FIdle.wait_for(lock, std::chrono::milliseconds(1));
+    }
+}
+
+void TSimDevice::WaitIdle() {
+    // A pty hands bytes on through the kernel a moment after they were written.
+    if (FTransport == TSimTransport::Pty) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Settle();
+}
+
+std::vector<TSimByte> TSimDevice::Log() const {
+    std::lock_guard guard(FLock);
+    return FLog;
+}
+
+std::vector<uint8_t> TSimDevice::Received() const {
+    std::vector<uint8_t> bytes;
+    for (const TSimByte& b : Log())
+        if (!b.Sent) bytes.push_back(b.Value);
+    return bytes;
+}
+
+std::vector<uint8_t> TSimDevice::Sent(bool withEchoes) const {
+    std::vector<uint8_t> bytes;
+    for (const TSimByte& b : Log())
+        if (b.Sent && (withEchoes || !b.Echo)) bytes.push_back(b.Value);
+    return bytes;
+}
+
+void TSimDevice::ClearLog() {
+    std::lock_guard guard(FLock);
+    FLog.clear();
+}

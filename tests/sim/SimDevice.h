@@ -1,0 +1,82 @@
+// A simulated device at the far end of a serial line or an adapter. It runs on its own thread behind
+// a transport that the platform opens through its ordinary handles:
+// - Memory: a socketpair; the platform opens one end as the port (the same handle code, no termios).
+//   Under the fast clock (platform/win/SystemClock.h) the device handles every byte it has been sent
+//   before the virtual time moves on, so recorded times are exact.
+// - Pty: a real pty pair; the platform opens the slave as a tty. Use real time with it.
+// Every byte received and sent is recorded with its time on the platform clock.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum class TSimTransport { Memory, Pty };
+
+struct TSimByte {
+    int64_t Time = 0;     // ClockMs() when the device received or sent it
+    bool Sent = false;    // false: received from the PC
+    bool Echo = false;    // sent only as the line's echo of a received byte
+    uint8_t Value = 0;
+};
+
+class TSimDevice {
+public:
+    // echo: the line returns every byte the PC sends, before the device's own bytes.
+    TSimDevice(TSimTransport transport, bool echo);
+    // A derived device calls Stop in its own destructor.
+    virtual ~TSimDevice();
+    TSimDevice(const TSimDevice&) = delete;
+    TSimDevice& operator=(const TSimDevice&) = delete;
+
+    // Makes the platform's "//./COM" + n, or adapter device 0, lead to this device (until Stop).
+    void AttachAsComPort(int n);
+    void AttachAsAdapter();
+    TSimTransport Transport() const { return FTransport; }
+    // The pty's slave path (Pty only).
+    const std::string& PtyPath() const { return FPtyPath; }
+
+    // A line without echo and without answers: as if nothing were plugged in.
+    void SetUnplugged(bool unplugged);
+
+    std::vector<TSimByte> Log() const;
+    std::vector<uint8_t> Received() const;
+    std::vector<uint8_t> Sent(bool withEchoes = false) const;
+    void ClearLog();
+    // Waits (in real time, at most 5 s) until the device has handled every byte sent to it.
+    void WaitIdle();
+
+protected:
+    // Derived constructors call Start last; derived destructors call Stop first.
+    void Start();
+    void Stop();
+    // A byte from the PC, on the device's thread (after its echo went out).
+    virtual void OnByte(uint8_t byte) = 0;
+    // The device's own bytes, from OnByte.
+    void Send(const std::vector<uint8_t>& bytes);
+
+private:
+    void Run();
+    void Write(const uint8_t* bytes, size_t n, bool echo);
+    void Settle();
+
+    const TSimTransport FTransport;
+    const bool FEcho;
+    int FDeviceFd = -1;   // the device's end
+    int FPortFd = -1;     // the end the platform opens (socketpair) or the slave kept open (pty)
+    int FStopFd = -1;
+    std::string FPtyPath;
+    std::vector<int> FComPorts;
+    bool FAdapter = false;
+    int FSettleHook = 0;
+    std::thread FThread;
+
+    mutable std::mutex FLock;
+    std::condition_variable FIdle;
+    bool FBusy = false;
+    bool FStopped = true;
+    bool FUnplugged = false;
+    std::vector<TSimByte> FLog;
+};
