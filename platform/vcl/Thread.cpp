@@ -12,17 +12,20 @@ TThread::TThread(bool CreateSuspended) {
     if (!CreateSuspended)
         throw EThread("TThread must be created suspended and started with Resume: starting it from the "
                       "constructor would run Execute before the derived constructor has finished");
+    ++FInstances;
 }
 
 TThread::~TThread() {
-    if (!FThread.joinable()) return;
-    if (FThread.get_id() == std::this_thread::get_id()) {
-        FThread.detach();
-        return;
+    if (FThread.joinable()) {
+        if (FThread.get_id() == std::this_thread::get_id()) {
+            FThread.detach();
+        } else {
+            Terminate();
+            WaitFinished();
+            FThread.join();
+        }
     }
-    Terminate();
-    WaitFinished();
-    FThread.join();
+    --FInstances;
 }
 
 void TThread::Resume() {

@@ -51,6 +51,9 @@ public:
     // Runs on the main thread after Execute, before a free-on-terminate thread frees itself.
     TNotifyEvent OnTerminate;
 
+    // Thread objects not yet destroyed: tests wait for self-freeing threads to be gone.
+    static int Instances() { return FInstances; }
+
 protected:
     virtual void Execute() = 0;
     // Runs the call on the main thread; the worker waits until it has run.
@@ -74,4 +77,5 @@ private:
     std::exception_ptr FFatalException;
     std::mutex FLock;
     std::condition_variable FDone;
+    static inline std::atomic<int> FInstances{0};
 };

@@ -147,10 +147,13 @@ TEST(Thread, FreeOnTerminateDestroysTheObjectOnItsOwnThreadEvenAfterAnException)
     for (bool fail : {false, true}) {
         std::atomic<bool> destroyed{false};
         std::thread::id where;
+        int before = TThread::Instances();
         auto* thread = new TSelfFreeing(destroyed, where, fail);
+        EXPECT_EQ(TThread::Instances(), before + 1);
         EXPECT_THROW(thread->WaitFor(), EThread);
         thread->Resume();
-        ASSERT_TRUE(PumpUntil([&] { return destroyed.load(); })) << "fail " << fail;
+        ASSERT_TRUE(PumpUntil([&] { return TThread::Instances() == before; })) << "fail " << fail;
+        EXPECT_TRUE(destroyed);
         EXPECT_NE(where, std::this_thread::get_id());
         EXPECT_NE(where, std::thread::id());
     }

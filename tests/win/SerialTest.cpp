@@ -86,16 +86,19 @@ TEST_F(PtyPort, ReadTimeoutRules) {
         DWORD expectGot;
         long long minMs, maxMs;
     };
+    // "At once" is bounded well below the time-out the call must not wait for, to stay robust on a
+    // loaded machine.
     const Case cases[] = {
-        {1000, 100, 10, 1, 0, 0, 110, 1500},             // one byte: multiplier + constant
-        {1000, 100, 10, 4, 0, 0, 410, 2000},             // four bytes: 4 x multiplier + constant
-        {1000, 100, 10, 4, 2, 2, 410, 2000},             // a part came: the total still bounds the wait
-        {60, 0, 0, 4, 1, 1, 60, 1500},                   // interval only: from the first byte on
-        {MAXDWORD, 0, 0, 4, 0, 0, 0, 100},               // what is there, at once
-        {MAXDWORD, 0, 0, 4, 3, 3, 0, 100},
-        {MAXDWORD, MAXDWORD, 150, 4, 0, 0, 150, 1500},   // the first byte or the constant
-        {MAXDWORD, MAXDWORD, 150, 4, 1, 1, 0, 100},
-        {0, 0, 0, 2, 2, 2, 0, 100},                      // no time-out: every byte, here already there
+        {1000, 100, 10, 1, 0, 0, 110, 1500},               // one byte: multiplier + constant
+        {1000, 100, 10, 4, 0, 0, 410, 2000},               // four bytes: 4 x multiplier + constant
+        {1000, 100, 10, 4, 2, 2, 410, 2000},               // a part came: the total still bounds the wait
+        {60, 0, 0, 4, 1, 1, 60, 1500},                     // interval only: from the first byte on
+        {MAXDWORD, 0, 0, 4, 0, 0, 0, 700},                 // what is there, at once
+        {MAXDWORD, 0, 0, 4, 3, 3, 0, 700},
+        {MAXDWORD, MAXDWORD, 150, 4, 0, 0, 150, 1500},     // the first byte or the constant
+        {MAXDWORD, MAXDWORD, 3000, 4, 1, 1, 0, 1500},
+        {0, 0, 0, 2, 2, 2, 0, 700},                        // no time-out: every byte, here already there
+        {1000, 100, 3000, 2, 2, 2, 0, 1500},               // all came: no waiting for a time-out
     };
     HANDLE port = OpenCom();
     ASSERT_NE(port, INVALID_HANDLE_VALUE);
