@@ -344,9 +344,33 @@ protected:
     void SyncColor() override { SetBackground(Widget(), QPalette::Window, Control()->Color()); }
 };
 
+// A group box drawn as the forms were laid out for: an etched frame from half the caption's height,
+// the caption over it near the left (the style's own box starts lower and would cut the controls).
+class TGroupBoxWidget : public QGroupBox {
+public:
+    explicit TGroupBoxWidget(QWidget* parent) : QGroupBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFontMetrics metrics(font());
+        QRect caption(8, 0, title().isEmpty() ? 0 : metrics.horizontalAdvance(title()) + 4, metrics.height());
+        QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+        painter.setClipRegion(QRegion(rect()) - QRegion(caption));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.adjusted(1, 1, 0, 0));
+        if (title().isEmpty()) return;
+        painter.setClipping(false);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+};
+
 class TGroupBoxPeer : public TQtPeer {
 public:
-    TGroupBoxPeer(TGroupBox* group, QWidget* parent) : TQtPeer(group, new QGroupBox(parent)) {}
+    TGroupBoxPeer(TGroupBox* group, QWidget* parent) : TQtPeer(group, new TGroupBoxWidget(parent)) {}
 
 protected:
     void SyncCaption() override { static_cast<QGroupBox*>(Widget())->setTitle(QStr(Control()->Caption())); }
@@ -486,7 +510,7 @@ private:
 
 class TRadioGroupPeer : public TQtPeer {
 public:
-    TRadioGroupPeer(TRadioGroup* group, QWidget* parent) : TQtPeer(group, new QGroupBox(parent)), FGroup(group) {}
+    TRadioGroupPeer(TRadioGroup* group, QWidget* parent) : TQtPeer(group, new TGroupBoxWidget(parent)), FGroup(group) {}
 
     void SyncValue() override {
         for (int i = 0; i < int(FButtons.size()); ++i) FButtons[i]->setChecked(i == FGroup->ItemIndex());

@@ -346,13 +346,16 @@ void InstallQtWidgetset(int& argc, char** argv) {
     new QApplication(argc, argv);
     QApplication::setStyle(new TVclStyle);
     QApplication::setQuitOnLastWindowClosed(false);   // closing is the model's decision
+    // The system colours of the forms; disabled texts keep the style's grey.
     QPalette palette = QApplication::style()->standardPalette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, ToQColor(clWindowText));
+        palette.setColor(group, QPalette::Highlight, ToQColor(clHighlight));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
     for (auto role : {QPalette::Window, QPalette::Button}) palette.setColor(role, ToQColor(clBtnFace));
     palette.setColor(QPalette::Base, ToQColor(clWindow));
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, ToQColor(clWindowText));
-    palette.setColor(QPalette::Highlight, ToQColor(clHighlight));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::ToolTipBase, ToQColor(clInfoBk));
     QApplication::setPalette(palette);
     QApplication::setFont(ToQFont(TFont()));
