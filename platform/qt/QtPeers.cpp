@@ -32,6 +32,28 @@
 
 TQtPeer::TQtPeer(TControl* control, QWidget* widget) : FControl(control), FWidget(widget) {}
 
+void TQtPeer::Attach(TQtPeer* parent) {
+    FParent = parent;
+    if (parent) parent->FChildren.push_back(this);
+}
+
+void TQtPeer::Detach() {
+    if (!FParent) return;
+    auto& siblings = FParent->FChildren;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    FParent = nullptr;
+}
+
+// Each control has a font and colours of its own: a child whose widget only inherits them (they
+// were equal when it was made) must not follow a change of its parent's.
+void TQtPeer::PinChildren(bool font, bool palette) {
+    for (TQtPeer* child : FChildren) {
+        QWidget* w = child->FWidget;
+        if (font && !w->testAttribute(Qt::WA_SetFont)) w->setFont(w->font());
+        if (palette && !w->testAttribute(Qt::WA_SetPalette)) w->setPalette(w->palette());
+    }
+}
+
 void TQtPeer::AddChild(TQtPeer* child) {
     if (child->FWidget->parentWidget() != ClientArea()) child->FWidget->setParent(ClientArea());
 }
@@ -44,8 +66,8 @@ void TQtPeer::Sync(TProp what) {
     case TProp::Visible: SyncVisible(); break;
     case TProp::Enabled: SyncEnabled(); break;
     case TProp::Caption: SyncCaption(); SyncNames(); break;
-    case TProp::Font: SyncFont(); break;
-    case TProp::Color: SyncColor(); break;
+    case TProp::Font: PinChildren(true, true); SyncFont(); break;
+    case TProp::Color: PinChildren(false, true); SyncColor(); break;
     case TProp::Hint: SyncHint(); break;
     case TProp::Cursor: SyncCursor(); break;
     case TProp::Items: SyncItems(); break;
@@ -63,6 +85,9 @@ void TQtPeer::Sync(TProp what) {
 }
 
 void TQtPeer::SyncAll() {
+    // The font before the items: a combo box lays out its whole list again when its font changes.
+    SyncFont();
+    SyncColor();
     SyncStyle();
     SyncItems();
     SyncCaption();
@@ -70,8 +95,6 @@ void TQtPeer::SyncAll() {
     SyncValue();
     SyncReadOnly();
     SyncPicture();
-    SyncFont();
-    SyncColor();
     SyncHint();
     SyncCursor();
     SyncEnabled();
@@ -79,7 +102,14 @@ void TQtPeer::SyncAll() {
     SyncBounds();
 }
 
-void TQtPeer::SyncVisible() { FWidget->setVisible(FControl->Visible()); }
+void TQtPeer::SyncVisible() {
+    QWidget* parent = FWidget->parentWidget();
+    // A child never hidden shows with its parent: showing it now would also polish it, on a page
+    // nobody may open.
+    if (FControl->Visible() && parent && !parent->isVisible() && !FWidget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
+    FWidget->setVisible(FControl->Visible());
+}
 
 void TQtPeer::SyncBounds() {
     FWidget->setGeometry(FControl->Left(), FControl->Top(), std::max(0, FControl->Width()),
@@ -88,8 +118,11 @@ void TQtPeer::SyncBounds() {
 
 void TQtPeer::SyncEnabled() { FWidget->setEnabled(FControl->Enabled()); }
 
+// A widget whose inherited font or colour is already the control's is left inheriting: setting
+// them on each of a thousand widgets costs a copy each, and a combo box a layout of its list.
 void TQtPeer::SyncFont() {
-    FWidget->setFont(ToQFont(FControl->Font()));
+    QFont font = ToQFont(FControl->Font());
+    if (FWidget->font() != font) FWidget->setFont(font);
     SetTextColor(FWidget, FControl->Font().Color());
 }
 
@@ -118,14 +151,19 @@ void TQtPeer::SetTextColor(QWidget* widget, TColor color) {
     // Only the active and inactive groups: a disabled control keeps the style's grey text.
     QPalette p = widget->palette();
     QColor c = ToQColor(color);
+    bool same = true;
     for (auto group : {QPalette::Active, QPalette::Inactive})
-        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) p.setColor(group, role, c);
-    widget->setPalette(p);
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            same = same && p.color(group, role) == c;
+            p.setColor(group, role, c);
+        }
+    if (!same) widget->setPalette(p);
 }
 
 void TQtPeer::SetBackground(QWidget* widget, QPalette::ColorRole role, TColor color) {
     QPalette p = widget->palette();
     QColor c = ToQColor(color);
+    if (p.color(QPalette::Active, role) == c && p.color(QPalette::Inactive, role) == c) return;
     for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, role, c);
     widget->setPalette(p);
 }
@@ -249,17 +287,33 @@ void TFormWindow::closeEvent(QCloseEvent* event) {
 
 // ---- labels, images, bevels, panels ------------------------------------------------------------
 
-class TLabelPeer : public TQtPeer {
+// A label sized to its text. Laying the text out takes time: a label not yet shown is sized when it
+// is first polished for showing.
+class TLabelWidget : public QLabel {
 public:
-    TLabelPeer(TLabel* label, QWidget* parent) : TQtPeer(label, new QLabel(parent)), FLabel(label) {
-        Label()->setTextFormat(Qt::PlainText);
-        Label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    explicit TLabelWidget(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    void Fit() {
+        if (testAttribute(Qt::WA_WState_Polished)) resize(sizeHint());
     }
 
 protected:
-    QLabel* Label() const { return static_cast<QLabel*>(Widget()); }
-    // A label sizes itself to its text.
-    void Fit() { Label()->resize(Label()->sizeHint()); }
+    bool event(QEvent* e) override {
+        bool done = QLabel::event(e);
+        if (e->type() == QEvent::Polish) resize(sizeHint());
+        return done;
+    }
+};
+
+class TLabelPeer : public TQtPeer {
+public:
+    TLabelPeer(TLabel* label, QWidget* parent) : TQtPeer(label, new TLabelWidget(parent)), FLabel(label) {}
+
+protected:
+    TLabelWidget* Label() const { return static_cast<TLabelWidget*>(Widget()); }
+    void Fit() { Label()->Fit(); }
     void SyncCaption() override { Label()->setText(QStr(FLabel->Caption())); Fit(); }
     bool HasCaption() const override { return true; }
     void SyncBounds() override { Label()->move(FLabel->Left(), FLabel->Top()); Fit(); }

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 
@@ -18,7 +19,9 @@ public:
     TControl* Control() const { return FControl; }
     QWidget* Widget() const { return FWidget; }
     TQtPeer* ParentPeer() const { return FParent; }
-    void SetParentPeer(TQtPeer* parent) { FParent = parent; }
+    // The widgetset links a new peer to its parent's, and unlinks it when it goes.
+    void Attach(TQtPeer* parent);
+    void Detach();
 
     // Where the widgets of child controls go (Left/Top are relative to it).
     virtual QWidget* ClientArea() const { return FWidget; }
@@ -59,9 +62,12 @@ protected:
     void SetBackground(QWidget* widget, QPalette::ColorRole role, TColor color);
 
 private:
+    // Children that inherit their font or palette from this widget keep what they have.
+    void PinChildren(bool font, bool palette);
     TControl* FControl;
     QWidget* FWidget;
     TQtPeer* FParent = nullptr;
+    std::vector<TQtPeer*> FChildren;
 };
 
 // A new peer for the control, its widget a child of parentArea (null for a window or a tab page).

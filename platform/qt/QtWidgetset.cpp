@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPeers.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -150,6 +152,7 @@ protected:
         case QEvent::Enter: Hovered(watched); break;
         case QEvent::Leave: Left(watched); break;
         case QEvent::ToolTip: return ToolTip(watched, static_cast<QHelpEvent*>(event));
+        case QEvent::Show: Opening(watched); break;
         default: break;
         }
         return false;
@@ -194,20 +197,40 @@ private:
         return Build(form, nullptr);
     }
 
-    // Makes the peers of the control and of everything on it, parents before children.
+    // Makes the peers of the control and of everything on it, parents before children. What lies
+    // on a tab page is made when the page first shows (as the class library makes the windows of a
+    // page): most pages are not opened at start, and a thousand widgets would slow the start down.
     TQtPeer* Build(TControl* control, TQtPeer* parent) {
         TQtPeer* peer = CreateQtPeer(control, parent ? parent->ClientArea() : nullptr);
         FPeers[control].reset(peer);
         FByWidget[peer->Widget()] = peer;
-        peer->SetParentPeer(parent);
+        peer->Attach(parent);
         if (parent) parent->AddChild(peer);
         peer->SyncAll();
-        if (auto* container = dynamic_cast<TWinControl*>(control)) {
-            for (TControl* child : container->ControlList()) Build(child, peer);
-            Restack(container);
-        }
+        if (dynamic_cast<TTabSheet*>(control) && !peer->Widget()->isVisible())
+            FUnopened.insert(peer);
+        else
+            BuildChildren(peer);
         if (parent) peer->SyncVisible();
         return peer;
+    }
+
+    void BuildChildren(TQtPeer* peer) {
+        auto* container = dynamic_cast<TWinControl*>(peer->Control());
+        if (!container) return;
+        for (TControl* child : container->ControlList())
+            if (!PeerOf(child)) Build(child, peer);
+        Restack(container);
+        peer->SyncValue();   // a page control's active page, now that its pages are there
+    }
+
+    // A tab page shows for the first time: its controls are made and shown with it.
+    void Opening(QObject* watched) {
+        if (FUnopened.empty()) return;
+        auto it = FByWidget.find(static_cast<QWidget*>(watched));
+        if (!watched->isWidgetType() || it == FByWidget.end() || !FUnopened.erase(it->second)) return;
+        TMirroring mirroring(this);
+        BuildChildren(it->second);
     }
 
     // Graphic controls are drawn on their parent, under every windowed sibling.
@@ -233,6 +256,7 @@ private:
         auto it = FPeers.find(control);
         if (it == FPeers.end()) return;
         FByWidget.erase(it->second->Widget());
+        FUnopened.erase(it->second.get());
         for (auto& [window, focused] : FFocused)
             if (focused == control) focused = nullptr;
         FPeers.erase(it);
@@ -244,6 +268,7 @@ private:
         if (!peer) return;
         QPointer<QWidget> widget = peer->Widget();
         if (peer->ParentPeer()) peer->ParentPeer()->RemoveChild(peer);
+        peer->Detach();
         FFocused.erase(widget.data());
         Forget(control);
         if (!widget) return;
@@ -326,6 +351,7 @@ private:
     std::unordered_map<QWidget*, TQtPeer*> FByWidget;
     std::unordered_map<QWidget*, TControl*> FFocused;   // per window
     std::unordered_map<TTimer*, QTimer*> FTimers;
+    std::unordered_set<TQtPeer*> FUnopened;   // tab pages whose controls are not made yet
     TQtDialogs FDialogs;
     TKeyId FLastKey;
     int FMirroring = 0;

@@ -39,6 +39,7 @@ struct SmallForm : QtFixture {
     TEdit* edit = nullptr;
     TPageControl* pages = nullptr;
     TTabSheet* sheets[3] = {};
+    TCheckBox* onPage2 = nullptr;
     TStatusBar* status = nullptr;
     TProgressBar* progress = nullptr;
     QWidget* window = nullptr;
@@ -79,6 +80,7 @@ struct SmallForm : QtFixture {
             sheets[i]->SetCaption("Реле №" + std::to_string(i + 1));
             sheets[i]->SetPageControl(pages);
         }
+        onPage2 = Make<TCheckBox>(form, "iz21", sheets[1], 8, 8, 17, 17);
         status = Make<TStatusBar>(form, "MainStatusBar", nullptr, 0, 300, 340, 20);
         status->SetSimplePanel(true);
         status->SetSimpleText("Версия v2_0");
@@ -255,6 +257,21 @@ TEST_F(SmallForm, PersonsActsReachTheHandlersExactlyOnce) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(pages->ActivePageIndex(), 1);
     EXPECT_EQ(log, std::vector<std::string>{"page"});
+}
+
+TEST_F(SmallForm, ControlsOfAPageAreMadeWhenItFirstShowsWithTheStateOfThen) {
+    EXPECT_EQ(W_("iz21"), nullptr);
+    onPage2->SetChecked(true);
+    onPage2->SetEnabled(false);
+    pages->SetActivePageIndex(1);
+    auto* box2 = W_<QCheckBox>("iz21");
+    ASSERT_NE(box2, nullptr);
+    EXPECT_TRUE(box2->isVisible());
+    EXPECT_TRUE(box2->isChecked());
+    EXPECT_FALSE(box2->isEnabled());
+    EXPECT_EQ(box2->geometry(), QRect(8, 8, 17, 17));
+    onPage2->SetChecked(false);
+    EXPECT_FALSE(box2->isChecked());
 }
 
 TEST_F(SmallForm, KeysGoToTheFocusedControlOnce) {
