@@ -807,7 +807,9 @@ private:
 
 class TTabSheetPeer : public TQtPeer {
 public:
-    explicit TTabSheetPeer(TTabSheet* sheet) : TQtPeer(sheet, new QWidget(nullptr)), FSheet(sheet) {}
+    explicit TTabSheetPeer(TTabSheet* sheet) : TQtPeer(sheet, new QWidget(nullptr)), FSheet(sheet) {
+        Widget()->setAutoFillBackground(true);   // the sheet's colour, not the style's lighter pane
+    }
 
     void SyncVisible() override {}   // the tab widget shows its current page
 
@@ -817,6 +819,7 @@ protected:
         return parent ? parent->Tabs() : nullptr;
     }
     void SyncBounds() override {}    // the tab widget places its pages
+    void SyncColor() override { SetBackground(Widget(), QPalette::Window, FSheet->Color()); }
     void SyncCaption() override {
         if (QTabWidget* tabs = Tabs(); tabs && tabs->indexOf(Widget()) >= 0)
             tabs->setTabText(tabs->indexOf(Widget()), QStr(FSheet->Caption()));
