@@ -23,11 +23,7 @@ TMainForm* Window() {
         Application->CreateForm(MainForm);
         MainForm->Show();
         if (!MainForm->WorkMode->UserSelect(1)) std::abort();   // "демо 472": the file buttons work
-        // Before the application object itself goes: the window's destructor still reaches it.
-        std::atexit([] {
-            Application->Reset();
-            std::remove(FilePath().c_str());
-        });
+        std::atexit([] { std::remove(FilePath().c_str()); });
         return MainForm;
     }();
     return form;

@@ -64,6 +64,8 @@ private:
 class TApplication : public TComponent {
 public:
     TApplication() : TComponent(nullptr) {}
+    // The forms go first, while the application they may still reach is whole.
+    ~TApplication() override { Reset(); }
     std::string ClassName() const override { return "TApplication"; }
 
     void Initialize() {}
