@@ -435,6 +435,7 @@ protected:
 
 class TEditPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TEditPeer(TEdit* edit, QWidget* parent) : TQtPeer(edit, new QLineEdit(parent)), FEdit(edit) {
         QObject::connect(Line(), &QLineEdit::textEdited, Line(), [this](const QString& text) {
             std::string typed = StdStr(text);
@@ -464,6 +465,7 @@ private:
 // The model has no way for a person to type into a memo: the peer only shows its lines.
 class TMemoPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TMemoPeer(TMemo* memo, QWidget* parent) : TQtPeer(memo, new QPlainTextEdit(parent)), FMemo(memo) {
         static_cast<QPlainTextEdit*>(Widget())->setReadOnly(true);
     }
@@ -498,8 +500,9 @@ private:
 
 class TButtonPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TButtonPeer(TButton* button, QWidget* parent) : TQtPeer(button, new QPushButton(parent)), FButton(button) {
-        Button()->setAutoDefault(false);
+        Button()->setAutoDefault(true);   // Enter on the focused button clicks it
         QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
             TButton* b = FButton;
             User([b] { b->UserClick(); });
@@ -524,6 +527,7 @@ private:
 
 class TCheckBoxPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TCheckBoxPeer(TCheckBox* box, QWidget* parent) : TQtPeer(box, new QCheckBox(parent)), FBox(box) {
         QObject::connect(Box(), &QCheckBox::clicked, Box(), [this] {
             TCheckBox* b = FBox;
@@ -543,6 +547,7 @@ private:
 
 class TRadioButtonPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TRadioButtonPeer(TRadioButton* radio, QWidget* parent)
         : TQtPeer(radio, new QRadioButton(parent)), FRadio(radio) {
         Radio()->setAutoExclusive(false);   // the model unchecks the siblings
@@ -564,6 +569,7 @@ private:
 
 class TRadioGroupPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TRadioGroupPeer(TRadioGroup* group, QWidget* parent) : TQtPeer(group, new TGroupBoxWidget(parent)), FGroup(group) {}
 
     void SyncValue() override {
@@ -643,6 +649,7 @@ void MirrorItems(const std::vector<std::string>& items, int shown, SetText setTe
 
 class TComboPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TComboPeer(TComboBox* combo, QWidget* parent) : TQtPeer(combo, new QComboBox(parent)), FCombo(combo) {
         QObject::connect(Combo(), &QComboBox::activated, Combo(), [this](int index) {
             TComboBox* c = FCombo;
@@ -710,6 +717,7 @@ private:
 
 class TListBoxPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TListBoxPeer(TListBox* list, QWidget* parent) : TQtPeer(list, new QListWidget(parent)), FList(list) {
         QObject::connect(List(), &QListWidget::currentRowChanged, List(), [this](int row) {
             if (row < 0) return;
@@ -756,6 +764,7 @@ private:
 
 class TPageControlPeer : public TQtPeer {
 public:
+    bool TakesMouseClicks() const override { return false; }
     TPageControlPeer(TPageControl* pages, QWidget* parent) : TQtPeer(pages, new QTabWidget(parent)), FPages(pages) {
         QObject::connect(Tabs(), &QTabWidget::currentChanged, Tabs(), [this](int index) {
             int page = PageIndexOf(index);

@@ -30,6 +30,9 @@ public:
     virtual void RemoveChild(TQtPeer*) {}
     // A graphic control (label, bevel, image) lies under its windowed siblings.
     bool IsGraphic() const;
+    // A mouse click on the widget itself is the control's click (labels, images, panels, forms);
+    // buttons, boxes and lists report their own clicks.
+    virtual bool TakesMouseClicks() const { return true; }
 
     void Sync(TProp what);
     // Everything but Visible (the widgetset shows a new widget once its children are in place).

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -149,6 +150,9 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: return KeyPressed(watched, static_cast<QKeyEvent*>(event));
         case QEvent::KeyRelease: FLastKey = {}; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return Pressed(watched, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease: return Released(watched, static_cast<QMouseEvent*>(event));
         case QEvent::Enter: Hovered(watched); break;
         case QEvent::Leave: Left(watched); break;
         case QEvent::ToolTip: return ToolTip(watched, static_cast<QHelpEvent*>(event));
@@ -266,6 +270,8 @@ private:
     void Drop(TControl* control) {
         TQtPeer* peer = PeerOf(control);
         if (!peer) return;
+        // Focus moving off a dying widget is no person's act: no OnEnter runs amid a destructor.
+        TMirroring mirroring(this);
         QPointer<QWidget> widget = peer->Widget();
         if (peer->ParentPeer()) peer->ParentPeer()->RemoveChild(peer);
         peer->Detach();
@@ -296,6 +302,27 @@ private:
         QPointer<QObject> alive = watched;
         UserAction(peer, [control, vk, shift] { control->UserKeyDown(vk, shift); });
         return !alive;
+    }
+
+    // Pressing and releasing the left button on a label, image, panel or form clicks it. The press
+    // is theirs alone: it does not travel on to the parent.
+    bool Pressed(QObject* watched, QMouseEvent* mouse) {
+        TQtPeer* peer = PeerAt(watched);
+        if (!peer || peer->Widget() != watched || !peer->TakesMouseClicks() || mouse->button() != Qt::LeftButton)
+            return false;
+        FPressed = peer->Widget();
+        return true;
+    }
+
+    bool Released(QObject* watched, QMouseEvent* mouse) {
+        if (!FPressed || watched != FPressed.data() || mouse->button() != Qt::LeftButton) return false;
+        FPressed = nullptr;
+        TQtPeer* peer = PeerAt(watched);
+        if (peer && peer->Widget()->rect().contains(mouse->position().toPoint())) {
+            TControl* control = peer->Control();
+            UserAction(peer, [control] { control->UserClick(); });
+        }
+        return true;
     }
 
     void Hovered(QObject* watched) {
@@ -354,6 +381,7 @@ private:
     std::unordered_set<TQtPeer*> FUnopened;   // tab pages whose controls are not made yet
     TQtDialogs FDialogs;
     TKeyId FLastKey;
+    QPointer<QWidget> FPressed;
     int FMirroring = 0;
     int FServing = 0;
     bool FOverrideCursor = false;

@@ -251,6 +251,13 @@ TEST_F(SmallForm, PersonsActsReachTheHandlersExactlyOnce) {
     EXPECT_EQ(edit->Text(), "ab");
     EXPECT_EQ(log.size(), 2u);
 
+    // A label is clicked as a whole; the click does not reach the form under it.
+    log.clear();
+    label->OnClick = Record("label");
+    form->OnClick = Record("form");
+    QTest::mouseClick(W_("Label1"), Qt::LeftButton);
+    EXPECT_EQ(log, std::vector<std::string>{"label"});
+
     log.clear();
     pages->OnChange = Record("page");
     auto* bar = W_<QTabWidget>("PageControl2")->tabBar();
@@ -282,8 +289,11 @@ TEST_F(SmallForm, KeysGoToTheFocusedControlOnce) {
     W_("ConnectButton")->setFocus();
     QTest::keyClick(W_("ConnectButton"), Qt::Key_F2);
     QTest::keyClick(W_("ConnectButton"), Qt::Key_A, Qt::ShiftModifier);
+    button->OnClick = Record("click");
+    QTest::keyClick(W_("ConnectButton"), Qt::Key_Return);   // Enter clicks the focused button
     using Keys = std::vector<std::pair<uint16_t, unsigned>>;
-    EXPECT_EQ(keys, (Keys{{113, 0}, {16, ssShift}, {'A', ssShift}}));
+    EXPECT_EQ(keys, (Keys{{113, 0}, {16, ssShift}, {'A', ssShift}, {13, 0}}));
+    EXPECT_EQ(log, std::vector<std::string>{"click"});
 }
 
 TEST_F(SmallForm, ClosingFromTheFrameAsksTheModel) {
