@@ -49,8 +49,16 @@ void TQtPeer::Detach() {
 void TQtPeer::PinChildren(bool font, bool palette) {
     for (TQtPeer* child : FChildren) {
         QWidget* w = child->FWidget;
-        if (font && !w->testAttribute(Qt::WA_SetFont)) w->setFont(w->font());
-        if (palette && !w->testAttribute(Qt::WA_SetPalette)) w->setPalette(w->palette());
+        if (font && !w->testAttribute(Qt::WA_SetFont)) {
+            QFont own = w->font();
+            own.setResolveMask(QFont::AllPropertiesResolved);   // all of it set here, none inherited
+            w->setFont(own);
+        }
+        if (palette && !w->testAttribute(Qt::WA_SetPalette)) {
+            QPalette own = w->palette();
+            own.setResolveMask(~QPalette::ResolveMask(0));
+            w->setPalette(own);
+        }
     }
 }
 
@@ -910,8 +918,6 @@ TQtPeer* CreateQtPeer(TControl* c, QWidget* parent) {
     if (auto* x = dynamic_cast<TProgressBar*>(c)) return new TProgressBarPeer(x, parent);
     return new TPlainPeer(c, parent);
 }
-
-bool IsFormPeer(const TQtPeer* peer) { return dynamic_cast<const TFormPeer*>(peer) != nullptr; }
 
 void ShowFormWindow(TQtPeer* formPeer, bool modal) {
     if (auto* p = dynamic_cast<TFormPeer*>(formPeer)) p->Show(modal);

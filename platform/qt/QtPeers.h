@@ -76,10 +76,7 @@ private:
 // A new peer for the control, its widget a child of parentArea (null for a window or a tab page).
 TQtPeer* CreateQtPeer(TControl* control, QWidget* parentArea);
 
-// A form's peer: the top-level window.
-class TForm;
-bool IsFormPeer(const TQtPeer* peer);
-// Shows the form's window: placed as its Position says, modal or not.
+// Shows a form's window: placed as its Position says, modal or not.
 void ShowFormWindow(TQtPeer* formPeer, bool modal);
 
 // Runs a person's action on the peer's control through the model and then mirrors the control's

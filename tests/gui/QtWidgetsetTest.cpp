@@ -174,6 +174,13 @@ TEST_F(SmallForm, ModelChangesShowAtOnceAndRunNoHandlers) {
     EXPECT_TRUE(W_<QRadioButton>("USB")->isChecked());
     radioB->Font().SetColor(clRed);
     EXPECT_EQ(W_("USB")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // A control's font is its own: the group's new font does not reach the edit inside it.
+    frame->Font().SetColor(clBlue);
+    frame->Font().SetStyle(fsBold);
+    EXPECT_EQ(W_("PortGroup")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(W_("PortGroup")->font().bold());
+    EXPECT_EQ(W_("PortEdit")->palette().color(QPalette::Text), QColor(0, 0, 0));
+    EXPECT_FALSE(W_("PortEdit")->font().bold());
 
     box->SetChecked(true);   // a check box's OnClick runs from code: the model's rule
     EXPECT_TRUE(W_<QCheckBox>("iz11")->isChecked());
