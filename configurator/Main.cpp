@@ -36,6 +36,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TMainForm::~TMainForm() {
+    StopLinkThreads();   // a running link thread still calls into this window
     Application->OnHint = nullptr;   // it calls into this window
     if (MainForm == this) MainForm = nullptr;
 }
@@ -169,13 +170,7 @@ void TMainForm::PowerCD1Click(TObject*) {}
 
 // Languages and the UI-text export: configurator/MainLanguage.cpp.
 
-// ---- Device link ----
-// STUBS: the device-link work fills these in.
-
-void TMainForm::ConnectButtonClick(TObject*) {}
-void TMainForm::WriteButtonClick(TObject*) {}
-void TMainForm::ReadButtonClick(TObject*) {}
-void TMainForm::CancelButtonClick(TObject*) {}
+// Device link: configurator/MainLink.cpp.
 
 // ---- Relay-1 preview and the diagram entry ----
 // STUBS: the diagram work fills these in.

@@ -13,16 +13,13 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/D2xx.h"
 #include "platform/win/Resources.h"
+#include "platform/win/Serial.h"
 
+class TLinkThread;
 class TComThread;
 class TUsbThread;
-
-// PLACEHOLDERS for system types that platform/win does not offer yet. The device-link and language
-// work replaces each with the platform's own type (serial handle, DCB, adapter handle, module handle).
-using TComHandlePlaceholder = intptr_t;
-struct TComDcbPlaceholder {};
-using TFtHandlePlaceholder = intptr_t;
 
 // The device's 128 settings values, one integer per byte, index 0 to 127.
 using SettingsImage = std::vector<int32_t>;
@@ -96,14 +93,14 @@ public:
     TTimer* Timer2 = nullptr;
 
     // State, in declaration order.
-    TComHandlePlaceholder ComHandle = 0;
-    TComDcbPlaceholder ComDcb{};
+    HANDLE ComHandle = nullptr;              // 0 none opened yet; INVALID_HANDLE_VALUE after a failed open
+    DCB ComDcb{};
     TComThread* ComThread = nullptr;          // last serial link thread started; not an owner
     int32_t DeviceModel = 0;                  // 0 none chosen, 1 model 472 (8 relays), 2 model 471 (4 relays)
     int32_t PreviewLoopCount = 0;
     bool ComOk = false;
-    TFtHandlePlaceholder FtHandle = 0;
-    uint32_t FtStatus = 0;
+    FT_HANDLE FtHandle = nullptr;             // 0 while the adapter is closed
+    uint8_t FtStatus = 0;
     TUsbThread* UsbThread = nullptr;          // last USB link thread started; not an owner
     bool UsbOk = false;
     static constexpr int MessageCount = 500;
@@ -153,11 +150,22 @@ public:
     // arguments given here are filled in, each only into a conversion of its kind.
     std::string FormatMessage(int entry, const std::vector<FormatArg>& args) const;
 
-    // Device link.
+    // Device link (configurator/MainLink.cpp).
+    void OpenComPort();
+    void OpenUsbAdapter();
+    void ConnectComPort();
     void ConnectButtonClick(TObject* Sender);
     void WriteButtonClick(TObject* Sender);
     void ReadButtonClick(TObject* Sender);
     void CancelButtonClick(TObject* Sender);
+    // Link threads that have not ended yet, the cancelled ones included: each may still call back
+    // into this window. A thread's last synchronised call takes it out (ForgetLinkThread), and clears
+    // ComThread or UsbThread when it was the current one (the result says so).
+    std::vector<TLinkThread*> LinkThreads;
+    bool ForgetLinkThread(TLinkThread* thread);
+    // Stops every link thread, closes the port and the adapter, and serves the threads' synchronised
+    // calls until all have ended. Run before the window goes away.
+    void StopLinkThreads();
 
     // Relay-1 preview and the diagram entry.
     void GraphClick(TObject* Sender);

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         Application->CreateForm(MainForm);
         Application->CreateForm(DrawForm);
         Application->Run();
+        if (MainForm) MainForm->StopLinkThreads();   // no link thread outlives the message loop
     } catch (const Exception& e) {
         Application->ShowException(e);
     }

@@ -1,0 +1,194 @@
+// The main window's side of the device link: opening the serial port or the USB adapter, the four
+// link buttons, and starting one link thread per operation.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "configurator/Main.h"
+#include "configurator/linkunit.h"
+#include "configurator/linkunitUSB.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/win/SystemClock.h"
+
+namespace {
+
+// The five steps of every start: created suspended, remembered, raised, given the port, started.
+template <class T, class H>
+void StartLinkThread(TMainForm& w, T*& slot, H port, int32_t command, SettingsImage image = {}) {
+    T* thread = new T(port, command, std::move(image));
+    slot = thread;
+    w.LinkThreads.push_back(thread);
+    thread->SetPriority(tpTimeCritical);
+    thread->FPort = port;
+    thread->Resume();
+}
+
+}  // namespace
+
+void TMainForm::OpenComPort() {
+    const int n = PortNumber->ItemIndex() + 1;
+    const std::string name = "//./COM" + std::to_string(n);
+    ComHandle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (ComHandle == INVALID_HANDLE_VALUE) {
+        ShowMessage(FormatMessage(95, {int64_t(n)}));
+        ComOk = false;
+        return;
+    }
+    EscapeCommFunction(ComHandle, SETDTR);
+    EscapeCommFunction(ComHandle, SETRTS);
+    COMMTIMEOUTS timeouts;
+    GetCommTimeouts(ComHandle, &timeouts);
+    timeouts.ReadIntervalTimeout = 1000;
+    timeouts.ReadTotalTimeoutMultiplier = 100;
+    timeouts.ReadTotalTimeoutConstant = 10;
+    timeouts.WriteTotalTimeoutMultiplier = 100;
+    timeouts.WriteTotalTimeoutConstant = 10;
+    SetCommTimeouts(ComHandle, &timeouts);
+    GetCommState(ComHandle, &ComDcb);
+    ComDcb.BaudRate = 1200;
+    ComDcb.ByteSize = 8;
+    ComDcb.Parity = NOPARITY;
+    ComDcb.StopBits = ONESTOPBIT;
+    SetCommState(ComHandle, &ComDcb);
+    Sleep(300);
+}
+
+void TMainForm::OpenUsbAdapter() {
+    FtStatus = uint8_t(FT_Open(0, &FtHandle));
+    // Set again on success: a failed open on Write or Read must not fail the next Connect too.
+    UsbOk = FtStatus == FT_OK;
+    if (!UsbOk) return;
+    FtStatus = uint8_t(FT_SetBaudRate(FtHandle, 1200));
+    FT_ResetDevice(FtHandle);
+    FtStatus = uint8_t(FT_SetDataCharacteristics(FtHandle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE));
+    FtStatus = uint8_t(FT_SetTimeouts(FtHandle, 100, 100));
+}
+
+void TMainForm::ConnectComPort() {
+    ComHandle = nullptr;
+    OpenComPort();
+    if (ComOk) {
+        StartLinkThread(*this, ComThread, ComHandle, LinkIdentify);
+    } else {
+        ConnectButton->SetEnabled(true);
+        CancelButton->SetEnabled(false);
+    }
+}
+
+namespace {
+
+void ShowLinkIdle(TMainForm& w) {
+    w.CancelButton->SetEnabled(false);
+    w.ConnectButton->SetEnabled(true);
+    w.WriteButton->SetEnabled(false);
+    w.ReadButton->SetEnabled(false);
+    w.PortNumber->SetEnabled(true);
+    w.WorkMode->SetEnabled(true);
+}
+
+}  // namespace
+
+void TMainForm::ConnectButtonClick(TObject*) {
+    PageControl1->SetActivePageIndex(0);
+    if (USB->Checked()) {
+        if (FtHandle == nullptr) OpenUsbAdapter();
+        if (UsbOk) {
+            CancelButton->SetEnabled(true);
+            ConnectButton->SetEnabled(false);
+            WorkMode->SetEnabled(false);
+            StartLinkThread(*this, UsbThread, FtHandle, LinkIdentify);
+            PageControl1->SetEnabled(false);
+        } else {
+            UsbOk = true;
+            ShowLinkIdle(*this);
+            MainStatusBar->SetSimpleText(MessageTable[385]);
+        }
+    } else if (COM->Checked()) {
+        PortNumber->SetEnabled(false);
+        ConnectComPort();
+        if (ComOk) {
+            CancelButton->SetEnabled(true);
+            ConnectButton->SetEnabled(false);
+            WorkMode->SetEnabled(false);
+            PageControl1->SetEnabled(false);
+        } else {
+            ComOk = true;
+            ShowLinkIdle(*this);
+        }
+    }
+}
+
+void TMainForm::WriteButtonClick(TObject*) {
+    CancelButton->SetEnabled(false);
+    WriteButton->SetEnabled(false);
+    ReadButton->SetEnabled(false);
+    MainStatusBar->SetSimpleText(MessageTable[5]);
+    SettingsImage image = FormToImage();
+    if (USB->Checked()) {
+        if (FtHandle == nullptr) OpenUsbAdapter();
+        StartLinkThread(*this, UsbThread, FtHandle, LinkWriteImage, std::move(image));
+    } else if (COM->Checked()) {
+        StartLinkThread(*this, ComThread, ComHandle, LinkWriteImage, std::move(image));
+    }
+}
+
+void TMainForm::ReadButtonClick(TObject*) {
+    CancelButton->SetEnabled(false);
+    WriteButton->SetEnabled(false);
+    ReadButton->SetEnabled(false);
+    MainStatusBar->SetSimpleText(MessageTable[6]);
+    if (USB->Checked()) {
+        if (FtHandle == nullptr) OpenUsbAdapter();
+        StartLinkThread(*this, UsbThread, FtHandle, LinkReadImage);
+    } else if (COM->Checked()) {
+        StartLinkThread(*this, ComThread, ComHandle, LinkReadImage);
+    }
+}
+
+void TMainForm::CancelButtonClick(TObject*) {
+    if (USB->Checked()) {
+        if (UsbThread) UsbThread->Terminate();
+        if (FtHandle != nullptr) {
+            FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
+            FT_Close(FtHandle);
+        }
+        FtHandle = nullptr;
+    } else if (COM->Checked()) {
+        PortNumber->SetEnabled(true);
+        if (ComThread) ComThread->Terminate();
+        CloseHandle(ComHandle);
+    }
+    Screen->SetCursor(crDefault);
+    pb1->SetPosition(0);
+    MainStatusBar->SetSimpleText("Связь с прибором прервана");
+    CancelButton->SetEnabled(false);
+    ConnectButton->SetEnabled(true);
+    WriteButton->SetEnabled(false);
+    ReadButton->SetEnabled(false);
+    Label73->SetVisible(true);
+    PageControl1->SetEnabled(true);
+}
+
+bool TMainForm::ForgetLinkThread(TLinkThread* thread) {
+    LinkThreads.erase(std::remove(LinkThreads.begin(), LinkThreads.end(), thread), LinkThreads.end());
+    bool current = false;
+    if (ComThread && static_cast<TLinkThread*>(ComThread) == thread) {
+        ComThread = nullptr;
+        current = true;
+    }
+    if (UsbThread && static_cast<TLinkThread*>(UsbThread) == thread) {
+        UsbThread = nullptr;
+        current = true;
+    }
+    return current;
+}
+
+void TMainForm::StopLinkThreads() {
+    for (TLinkThread* thread : LinkThreads) thread->Abandon();
+    if (ComHandle != nullptr && ComHandle != INVALID_HANDLE_VALUE) CloseHandle(ComHandle);
+    ComHandle = nullptr;
+    if (FtHandle != nullptr) FT_Close(FtHandle);
+    FtHandle = nullptr;
+    while (!LinkThreads.empty())
+        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}

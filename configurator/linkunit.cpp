@@ -1,0 +1,370 @@
+#include "configurator/linkunit.h"
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#include "common/Crc8.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/win/Serial.h"
+#include "platform/win/SystemClock.h"
+
+// ---- What both links share ----
+
+TLinkThread::TLinkThread(HANDLE port, int32_t command, SettingsImage data, int readFailEntry)
+    : TThread(true), FCommand(command), FData(std::move(data)), FPort(port), FReadFailEntry(readFailEntry) {
+    SetFreeOnTerminate(true);
+}
+
+uint8_t TLinkThread::Crc8(const uint8_t* data, int first, int last) { return ::Crc8(data, first, last); }
+
+TLinkThread::TShortFrame TLinkThread::CommandFrame(int32_t command) {
+    TShortFrame frame = {0x55, 0x55, uint8_t(command), 0};
+    frame[3] = Crc8(frame.data(), 0, 2);
+    return frame;
+}
+
+TLinkThread::TDataFrame TLinkThread::DataFrame(const SettingsImage& image) {
+    if (image.size() < size_t(SettingsImageSize))
+        throw std::invalid_argument("DataFrame: an image of 128 values expected, " + std::to_string(image.size()) +
+                                    " came");
+    TDataFrame frame{};
+    frame[0] = frame[1] = 0xAA;
+    for (int k = 0; k < SettingsImageSize; ++k) frame[k + 2] = uint8_t(image[k] & 0xFF);
+    frame[130] = Crc8(frame.data(), 0, 129);
+    return frame;
+}
+
+void TLinkThread::ShowState() {
+    TMainForm& w = *MainForm;
+    const auto& text = w.MessageTable;
+    auto backToIdle = [&] {
+        w.PortNumber->SetEnabled(true);
+        w.CancelButton->SetEnabled(false);
+        w.ConnectButton->SetEnabled(true);
+        w.WorkMode->SetEnabled(true);
+    };
+    switch (FState) {
+    case 1:
+        ShowMessage(text[25]);
+        w.MainStatusBar->SetSimpleText(text[25]);
+        backToIdle();
+        break;
+    case 2:
+        ShowMessage(text[26]);
+        backToIdle();
+        break;
+    case 4:
+        w.MainStatusBar->SetSimpleText(text[27]);
+        break;
+    case 6:
+        w.MainStatusBar->SetSimpleText(text[FReadFailEntry]);
+        break;
+    case 7:
+        w.MainStatusBar->SetSimpleText(w.FormatMessage(30, {int64_t(FAttempt)}));
+        break;
+    case 8:
+        w.MainStatusBar->SetSimpleText(text[FModel == 1 ? 381 : 383]);
+        w.Label73->SetCaption(text[FModel == 1 ? 382 : 384]);
+        w.Label73->SetVisible(true);
+        break;
+    case 10:
+        w.MainStatusBar->SetSimpleText(text[39]);
+        break;
+    case 11:
+        w.MainStatusBar->SetSimpleText(text[40]);
+        break;
+    case 13:
+        w.MainStatusBar->SetSimpleText(text[42]);
+        break;
+    case 14:
+        w.MainStatusBar->SetSimpleText(text[43]);
+        break;
+    default:
+        break;
+    }
+}
+
+void TLinkThread::ShowProgress() { MainForm->pb1->SetPosition(FProgress); }
+
+void TLinkThread::ApplyReadData() { MainForm->ImageToForm(FData); }
+
+void TLinkThread::EnableAfterConnect() {
+    TMainForm& w = *MainForm;
+    if (FModel == 2) w.DeviceModel = 1;
+    else if (FModel == 1) w.DeviceModel = 2;
+    for (TControl* c : {(TControl*)w.ReadButton, (TControl*)w.WriteButton, (TControl*)w.SaveButton,
+                        (TControl*)w.LoadButton})
+        c->SetEnabled(true);
+    for (int r = 1; r <= 8; ++r) w.Rele[r]->SetTabVisible(FModel == 2 || r <= 4);
+}
+
+void TLinkThread::Abandon() {
+    {
+        std::lock_guard lock(FWaitLock);
+        FAbandoned = true;
+    }
+    FWaitWake.notify_all();
+    Terminate();
+    ClosePort();
+}
+
+void TLinkThread::Report(void (TLinkThread::*callback)()) {
+    if (FAbandoned) return;
+    Synchronize([this, callback] {
+        if (!FAbandoned && MainForm) (this->*callback)();
+    });
+}
+
+void TLinkThread::ReportState(int32_t state) {
+    FState = state;
+    Report(&TLinkThread::ShowState);
+}
+
+void TLinkThread::ReportProgress(int32_t progress) {
+    FProgress = progress;
+    Report(&TLinkThread::ShowProgress);
+}
+
+void TLinkThread::OnMainThread(const std::function<void(TMainForm&)>& change) {
+    if (FAbandoned) return;
+    Synchronize([this, &change] {
+        if (!FAbandoned && MainForm) change(*MainForm);
+    });
+}
+
+void TLinkThread::Wait(DWORD ms) {
+    if (FAbandoned) return;
+    if (FastClockInstalled()) {
+        Sleep(ms);
+        return;
+    }
+    std::unique_lock lock(FWaitLock);
+    FWaitWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FAbandoned.load(); });
+}
+
+bool TLinkThread::SendDataFrame() {
+    const TDataFrame frame = DataFrame(FData);
+    for (int i = 0; i < int(frame.size()); ++i) {
+        if (!WriteByte(frame[i])) return false;
+        ReadEcho();
+        ReportProgress(Progress(i + 1));
+        Wait(5);
+    }
+    return true;
+}
+
+void TLinkThread::SendAnswer(uint8_t byte) {
+    WriteByte(byte);
+    ReadEcho();
+}
+
+void TLinkThread::ReceiveImage() {
+    Wait(500);
+    ReportProgress(0);
+    TDataFrame frame{};
+    const int missedBefore = FMissed;
+    for (int i = 0; i < int(frame.size()); ++i) {
+        frame[i] = ReadByte();
+        if (ReadTimeoutFlag) {
+            ReadTimeoutFlag = false;
+            Wait(500);
+            ReportProgress(0);
+            ReportState(14);
+            OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
+        }
+        Wait(30);
+        ReportProgress(Progress(i + 1));
+    }
+    if (Terminated()) return;
+
+    // A byte that never came reads as 0xFF and could still make the checksum right: such a frame
+    // is refused like one with a wrong checksum.
+    const bool complete = FMissed == missedBefore;
+    if (!complete || Crc8(frame.data(), 0, 129) != frame[130]) {
+        ReportState(4);
+        SendAnswer(0xFF);
+        Wait(500);
+        ReportProgress(0);
+        ReportState(14);
+        OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
+        return;
+    }
+    SendAnswer(0x00);
+    FData.assign(256, 0);
+    for (int k = 0; k < SettingsImageSize; ++k) FData[k] = frame[k + 2];
+    Report(&TLinkThread::ApplyReadData);
+    FData.clear();
+    ReportState(11);
+    OnMainThread([](TMainForm& w) {
+        w.WriteButton->SetEnabled(true);
+        w.ReadButton->SetEnabled(true);
+        w.CancelButton->SetEnabled(true);
+    });
+    ReportProgress(0);
+}
+
+void TLinkThread::NotifyEnded() {
+    try {
+        Synchronize([this] {
+            TMainForm* w = MainForm;
+            if (!w || !w->ForgetLinkThread(this) || FAbandoned) return;
+            // An operation that ended without giving the user a way on (a refused command, a failed
+            // or unacknowledged write, a transfer given up) leaves Cancel to start again from.
+            bool anyLinkButton = w->ConnectButton->Enabled() || w->CancelButton->Enabled() ||
+                                 w->WriteButton->Enabled() || w->ReadButton->Enabled();
+            if (!anyLinkButton) w->CancelButton->SetEnabled(true);
+        });
+    } catch (...) {
+        // A destructor must not throw; the window is gone or its call failed: nothing left to tell.
+    }
+}
+
+// ---- The serial link ----
+
+TComThread::TComThread(HANDLE port, int32_t command, SettingsImage data)
+    : TLinkThread(port, command, std::move(data), 27) {
+    PurgeComm(port, PURGE_RXABORT);
+    PurgeComm(port, PURGE_TXABORT);
+    PurgeComm(port, PURGE_RXCLEAR);
+    PurgeComm(port, PURGE_TXCLEAR);
+}
+
+TComThread::~TComThread() {
+    PurgeComm(FPort, PURGE_RXCLEAR);
+    PurgeComm(FPort, PURGE_TXCLEAR);
+    NotifyEnded();
+}
+
+void TComThread::ClosePort() { CloseHandle(FPort); }
+
+uint8_t TComThread::ReadByte() {
+    uint8_t byte = 0;
+    DWORD got = 0;
+    if (ReadFile(FPort, &byte, 1, &got) && got == 1) return byte;
+    ++FMissed;
+    ReportState(6);
+    ReadTimeoutFlag = true;
+    return 0xFF;
+}
+
+bool TComThread::WriteByte(uint8_t byte) {
+    DWORD written = 0;
+    return WriteFile(FPort, &byte, 1, &written) != FALSE;
+}
+
+void TComThread::Execute() {
+    switch (FCommand) {
+    case LinkIdentify:
+        Identify();
+        break;
+    case LinkWriteImage:
+        if (SendCommand()) WriteImage();
+        break;
+    case LinkReadImage:
+        if (SendCommand()) ReceiveImage();
+        break;
+    default:
+        break;
+    }
+}
+
+void TComThread::Identify() {
+    if (Terminated()) {
+        ReportState(13);
+        return;
+    }
+    TShortFrame frame{};
+    bool answered = false;
+    for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
+        FAttempt = attempt;
+        ReportState(7);
+        frame = IdentifyRequest();
+        if (Terminated()) {
+            ReportState(13);
+            return;
+        }
+        DWORD n = 0;
+        WriteFile(FPort, frame.data(), 4, &n);
+        ReadFile(FPort, frame.data(), 4, &n);   // the echo
+        if (Terminated()) return;
+        Wait(2000);
+        frame.fill(0);
+        DWORD got = 0;
+        ReadFile(FPort, frame.data(), 4, &got);
+        answered = frame[0] == 0x55 || frame[1] == 0x55 || got == 4;
+    }
+    if (!answered) {
+        ReportState(1);
+        WriteByte(0xFF);
+        ReleasePort();
+        return;
+    }
+    if (frame[2] == 5) FModel = 2;
+    else if (frame[2] == 6) FModel = 1;
+    else {
+        ReportState(2);
+        WriteByte(0xFF);
+        ReadByte();
+        ReleasePort();
+        return;
+    }
+    WriteByte(0x00);
+    ReadByte();
+    ReportState(8);
+    Report(&TLinkThread::EnableAfterConnect);
+    OnMainThread([](TMainForm& w) {
+        Screen->SetCursor(crDefault);
+        w.PageControl1->SetEnabled(true);
+    });
+}
+
+void TComThread::ReleasePort() {
+    // This thread's own port: the window may have opened another one since it was cancelled.
+    OnMainThread([this](TMainForm& w) {
+        Screen->SetCursor(crDefault);
+        w.PageControl1->SetEnabled(true);
+        CloseHandle(FPort);
+    });
+}
+
+bool TComThread::SendCommand() {
+    if (Terminated()) return false;
+    const TShortFrame frame = CommandFrame(FCommand);
+    for (uint8_t byte : frame) {
+        if (!WriteByte(byte)) return false;
+        Wait(10);
+        ReadByte();   // the echo
+    }
+    if (Terminated()) return false;
+    Wait(1000);
+    if (ReadByte() != 0x00) {
+        ReportState(4);
+        return false;
+    }
+    return !Terminated();
+}
+
+void TComThread::WriteImage() {
+    ReportProgress(0);
+    if (!SendDataFrame()) return;
+    // Straight from the port: a missing acknowledgement is no read failure of its own.
+    uint8_t ack = 0xFF;
+    DWORD got = 0;
+    ReadFile(FPort, &ack, 1, &got);
+    if (got != 1 || ack != 0x00) {
+        ReportState(4);
+        Wait(500);
+        ReportProgress(0);
+        ReportState(14);
+        OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
+        return;
+    }
+    ReportState(10);
+    OnMainThread([](TMainForm& w) {
+        w.WriteButton->SetEnabled(true);
+        w.ReadButton->SetEnabled(true);
+        w.CancelButton->SetEnabled(true);
+    });
+    ReportProgress(0);
+}

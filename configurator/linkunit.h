@@ -1,0 +1,115 @@
+// The device-link threads of the configurator: one object per operation (identify, write the settings
+// image, read it), reporting to the main window only through calls run on the main thread.
+// TLinkThread holds what the serial and the USB link share; TComThread is the serial link.
+#pragma once
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "configurator/Main.h"
+#include "platform/vcl/Thread.h"
+#include "platform/win/WinDef.h"
+
+// The commands of a link thread.
+enum : int32_t { LinkIdentify = 0, LinkWriteImage = 0x51, LinkReadImage = 0x52 };
+
+class TLinkThread : public TThread {
+public:
+    // Read by the callbacks on the main thread while this thread waits for them.
+    int32_t FCommand = 0;
+    int32_t FState = 0;       // the LinkState code last reported
+    int32_t FAttempt = 0;     // identification attempt, 1 to 10
+    SettingsImage FData;      // write: the image to send (owned here); read: the values just received
+    int32_t FModel = 0;       // 1 the 4-relay model, 2 the 8-relay model
+    int32_t FProgress = 0;    // 0 to 100
+    HANDLE FPort = nullptr;   // set by the creator before Resume
+
+    static uint8_t Crc8(const uint8_t* data, int first, int last);
+
+    // The callbacks, run on the main thread through Synchronize.
+    void ShowState();
+    void ShowProgress();
+    void ApplyReadData();
+    void EnableAfterConnect();
+
+    // The window is going away (main thread): stop, close the port so that a blocked call returns,
+    // cut every wait short and report nothing more.
+    void Abandon();
+    bool Abandoned() const { return FAbandoned; }
+
+    // The frames of the relay-device protocol.
+    using TShortFrame = std::array<uint8_t, 4>;
+    using TDataFrame = std::array<uint8_t, 131>;
+    static TShortFrame IdentifyRequest() { return {0x55, 0x55, 0xAA, 0xAA}; }
+    static TShortFrame CommandFrame(int32_t command);
+    // 0xAA 0xAA, the low 8 bits of image values 0 to 127, the CRC of all before it.
+    static TDataFrame DataFrame(const SettingsImage& image);
+    // Progress after the k-th of the 131 data bytes.
+    static int32_t Progress(int k) { return k * 100 / 130; }
+
+protected:
+    // readFailEntry: the MessageTable entry that code 6 shows on this link.
+    TLinkThread(HANDLE port, int32_t command, SettingsImage data, int readFailEntry);
+
+    // A byte that did not come reads as 0xFF.
+    virtual uint8_t ReadByte() = 0;
+    virtual bool WriteByte(uint8_t byte) = 0;
+    // Drops what the line returns of a byte just written (the serial line's echo).
+    virtual void ReadEcho() = 0;
+    virtual void ClosePort() = 0;
+
+    void Report(void (TLinkThread::*callback)());
+    void ReportState(int32_t state);
+    void ReportProgress(int32_t progress);
+    // A change of the main window's controls, made on the main thread.
+    void OnMainThread(const std::function<void(TMainForm&)>& change);
+    // The waits that pace the link.
+    void Wait(DWORD ms);
+
+    // The data frame out, byte by byte with progress; false when a write failed.
+    bool SendDataFrame();
+    // The data frame in, checked, answered and shown (the read after an accepted command).
+    void ReceiveImage();
+    // WriteByte, then the echo.
+    void SendAnswer(uint8_t byte);
+
+    // The last synchronised call: the window forgets this thread. The derived destructors call it
+    // last, once nothing of the operation is left to do.
+    void NotifyEnded();
+
+    // Set by ReadByte when it reported a missing byte; cleared by the read loop. This thread's own.
+    bool ReadTimeoutFlag = false;
+    // Bytes that ReadByte did not get, whatever it reported.
+    int FMissed = 0;
+
+private:
+    const int FReadFailEntry;
+    std::atomic<bool> FAbandoned{false};
+    std::mutex FWaitLock;
+    std::condition_variable FWaitWake;
+};
+
+class TComThread : public TLinkThread {
+public:
+    // Created suspended; purges the port.
+    TComThread(HANDLE port, int32_t command, SettingsImage data = {});
+    ~TComThread() override;
+    std::string ClassName() const override { return "TComThread"; }
+
+protected:
+    void Execute() override;
+    uint8_t ReadByte() override;
+    bool WriteByte(uint8_t byte) override;
+    void ReadEcho() override { ReadByte(); }
+    void ClosePort() override;
+
+private:
+    void Identify();
+    bool SendCommand();
+    void WriteImage();
+    // The end of a failed identification: idle cursor, pages usable, port closed.
+    void ReleasePort();
+};

@@ -1,0 +1,152 @@
+#include "configurator/linkunitUSB.h"
+
+TUsbThread::TUsbThread(FT_HANDLE port, int32_t command, SettingsImage data)
+    : TLinkThread(port, command, std::move(data), 29) {
+    FT_Purge(port, FT_PURGE_RX | FT_PURGE_TX);
+}
+
+TUsbThread::~TUsbThread() { NotifyEnded(); }
+
+void TUsbThread::ClosePort() { FT_Close(FPort); }
+
+uint8_t TUsbThread::ReadByte() {
+    uint8_t byte = 0;
+    DWORD got = 0;
+    FFtStatus = uint8_t(FT_Read(FPort, &byte, 1, &got));
+    if (FFtStatus != FT_OK) {
+        ++FMissed;
+        ReportState(6);
+        ReadTimeoutFlag = true;
+        Terminate();
+        return 0xFF;
+    }
+    if (got == 1) return byte;
+    // The read time-out passed: the operation is over, without a report of its own.
+    ++FMissed;
+    Terminate();
+    return 0xFF;
+}
+
+bool TUsbThread::WriteByte(uint8_t byte) {
+    DWORD written = 0;
+    FFtStatus = uint8_t(FT_Write(FPort, &byte, 1, &written));
+    if (FFtStatus == FT_OK) return true;
+    Terminate();
+    return false;
+}
+
+void TUsbThread::Execute() {
+    switch (FCommand) {
+    case LinkIdentify:
+        Identify();
+        break;
+    case LinkWriteImage:
+        if (SendCommand()) WriteImage();
+        break;
+    case LinkReadImage:
+        if (SendCommand()) ReceiveImage();
+        break;
+    default:
+        break;
+    }
+}
+
+void TUsbThread::ReleaseAdapter(bool enablePages) {
+    FT_Purge(FPort, FT_PURGE_RX | FT_PURGE_TX);
+    // This thread's own adapter: after a cancel the window may have opened it again under a new handle.
+    OnMainThread([this, enablePages](TMainForm& w) {
+        FT_Close(FPort);
+        if (w.FtHandle == FPort) w.FtHandle = nullptr;
+        if (enablePages) w.PageControl1->SetEnabled(true);
+    });
+}
+
+void TUsbThread::Identify() {
+    if (Terminated()) {
+        ReportState(13);
+        return;
+    }
+    TShortFrame answer{};
+    bool answered = false;
+    for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
+        FAttempt = attempt;
+        ReportState(7);
+        if (Terminated()) {
+            ReportState(13);
+            return;
+        }
+        const TShortFrame request = IdentifyRequest();
+        DWORD n = 0;
+        FFtStatus = uint8_t(FT_Write(FPort, request.data(), 4, &n));
+        if (Terminated()) {
+            ReportState(13);
+            return;
+        }
+        Wait(500);
+        answer.fill(0);
+        DWORD got = 0;
+        FFtStatus = uint8_t(FT_Read(FPort, answer.data(), 4, &got));
+        answered = answer[0] == 0x55 && answer[1] == 0x55 && got == 4;
+    }
+    if (!answered) {
+        OnMainThread([](TMainForm& w) {
+            w.CancelButton->SetEnabled(false);
+            w.ConnectButton->SetEnabled(true);
+            w.WriteButton->SetEnabled(false);
+            w.ReadButton->SetEnabled(false);
+            w.PortNumber->SetEnabled(true);
+            w.WorkMode->SetEnabled(true);
+            w.PageControl1->SetEnabled(true);
+        });
+        ReportState(1);
+        ReleaseAdapter(false);
+        return;
+    }
+    if (answer[2] == 5) FModel = 2;
+    else if (answer[2] == 6) FModel = 1;
+    else {
+        // The adapter stays open: the next identification uses it as it is.
+        ReportState(2);
+        WriteByte(0xFF);
+        OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
+        return;
+    }
+    WriteByte(0x00);
+    ReportState(8);
+    Report(&TLinkThread::EnableAfterConnect);
+    ReleaseAdapter(true);
+}
+
+bool TUsbThread::SendCommand() {
+    const TShortFrame frame = CommandFrame(FCommand);
+    if (Terminated()) return false;
+    DWORD n = 0;
+    FFtStatus = uint8_t(FT_Write(FPort, frame.data(), 4, &n));
+    if (Terminated()) return false;
+    Wait(1000);
+    if (ReadByte() != 0x00) {
+        ReportState(4);
+        ReleaseAdapter(false);
+        return false;
+    }
+    return !Terminated();
+}
+
+void TUsbThread::WriteImage() {
+    ReportProgress(0);
+    if (!SendDataFrame()) return;
+    Wait(1000);
+    if (ReadByte() != 0x00) {
+        ReportState(4);
+        ReleaseAdapter(false);
+        return;
+    }
+    if (Terminated()) return;
+    ReportState(10);
+    OnMainThread([](TMainForm& w) {
+        w.WriteButton->SetEnabled(true);
+        w.ReadButton->SetEnabled(true);
+        w.CancelButton->SetEnabled(true);
+    });
+    ReportProgress(0);
+}

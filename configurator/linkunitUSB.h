@@ -1,0 +1,29 @@
+// The USB-adapter link thread: the same three operations as the serial link, through the adapter
+// library. The adapter returns no echo; frames of up to four bytes go out in one write.
+#pragma once
+#include "configurator/linkunit.h"
+#include "platform/win/D2xx.h"
+
+class TUsbThread : public TLinkThread {
+public:
+    // Created suspended; purges the adapter's buffers.
+    TUsbThread(FT_HANDLE port, int32_t command, SettingsImage data = {});
+    ~TUsbThread() override;
+    std::string ClassName() const override { return "TUsbThread"; }
+
+    uint8_t FFtStatus = 0;   // status of this thread's last driver call
+
+protected:
+    void Execute() override;
+    uint8_t ReadByte() override;
+    bool WriteByte(uint8_t byte) override;
+    void ReadEcho() override {}
+    void ClosePort() override;
+
+private:
+    void Identify();
+    bool SendCommand();
+    void WriteImage();
+    // Purge, then on the main thread close this thread's adapter and forget it in the window.
+    void ReleaseAdapter(bool enablePages);
+};
