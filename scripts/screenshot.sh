@@ -2,7 +2,7 @@
 # screenshot.sh EXE PNG [TITLE]: starts EXE on a fresh virtual display, waits for its main
 # window (a window whose title starts with TITLE, when given), saves a screenshot, stops it.
 set -euo pipefail
-exe=$1; shot=$2; title=${3:-}
+exe=$(realpath "$1"); shot=$(realpath -m "$2"); title=${3:-}
 export DISPLAY=:$((100 + RANDOM % 800))
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

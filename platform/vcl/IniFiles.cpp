@@ -132,10 +132,9 @@ void TCustomIniFile::WriteBool(const std::string& section, const std::string& id
 }
 
 std::string RegistryFilePath(const std::string& keyPath) {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
-    else base = ".";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg ? std::string(xdg) : home && *home ? std::string(home) + "/.config" : std::string(".");
     std::string path = keyPath;
     for (auto& c : path)
         if (c == '\\') c = '/';
@@ -144,7 +143,11 @@ std::string RegistryFilePath(const std::string& keyPath) {
     std::stringstream parts(path);
     for (std::string part; std::getline(parts, part, '/');)
         if (!part.empty() && part != "." && part != "..") clean += "/" + part;
-    return base + "/registry/HKEY_CURRENT_USER" + clean + ".ini";
+    std::string file = base;
+    file += "/registry/HKEY_CURRENT_USER";
+    file += clean;
+    file += ".ini";
+    return file;
 }
 
 TRegistryIniFile::TRegistryIniFile(const std::string& keyPath) : TCustomIniFile(RegistryFilePath(keyPath)) {}

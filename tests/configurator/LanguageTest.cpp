@@ -337,7 +337,10 @@ TEST_F(Window, ALibraryMadeFromTheExportTranslatesEveryTextByItsNumber) {
         const size_t blank = line.find(' ');
         ASSERT_TRUE(blank != std::string::npos && line.size() >= blank + 3 && line.back() == '"') << line;
         const std::string key = line.substr(0, blank);
-        const std::string text = "#" + std::to_string(i + 1) + " " + line.substr(blank + 2, line.size() - blank - 3);
+        std::string text = "#";
+        text += std::to_string(i + 1);
+        text += ' ';
+        text += line.substr(blank + 2, line.size() - blank - 3);
         keys.push_back(key);
         changed[key] = text;
         script += "  " + key + " " + RcQuote(text) + "\n";

@@ -123,7 +123,10 @@ void TSim47x::Acknowledge(int ack) {
 }
 
 void TSim47x::SendReadFrame() {
-    std::vector<uint8_t> frame = {FFaults.ReadHeader[0], FFaults.ReadHeader[1]};
+    std::vector<uint8_t> frame;
+    frame.reserve(131);
+    frame.push_back(FFaults.ReadHeader[0]);
+    frame.push_back(FFaults.ReadHeader[1]);
     frame.insert(frame.end(), FMemory.begin(), FMemory.end());
     frame.push_back(Crc8(frame.data(), 0, 129));
     if (FFaults.CorruptReadCrc) frame[130] ^= 0x01;

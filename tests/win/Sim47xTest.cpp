@@ -74,7 +74,10 @@ private:
 };
 
 Bytes DataFrame(const std::array<uint8_t, 128>& image) {
-    Bytes frame = {0xAA, 0xAA};
+    Bytes frame;
+    frame.reserve(131);
+    frame.push_back(0xAA);
+    frame.push_back(0xAA);
     frame.insert(frame.end(), image.begin(), image.end());
     frame.push_back(Crc8(frame.data(), 0, 129));
     return frame;
