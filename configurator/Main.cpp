@@ -22,12 +22,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
     ComOk = true;
     UsbOk = true;
 
-    ConnectButton->SetEnabled(true);
-    CancelButton->SetEnabled(false);
-    ReadButton->SetEnabled(false);
-    WriteButton->SetEnabled(false);
-    SaveButton->SetEnabled(false);
-    LoadButton->SetEnabled(false);
+    ShowOnlineButtons();
 
     // Each change from the design mode runs WorkModeRele.
     for (int r : {3, 2, 1, 4, 5, 6, 7, 8}) Relay<TRadioGroup>("ReleWorkMode", r)->SetItemIndex(0);
@@ -101,15 +96,20 @@ void TMainForm::COMClick(TObject*) {
     }
 }
 
+// On-line and not connected: of the device and file buttons only Connect works.
+void TMainForm::ShowOnlineButtons() {
+    ConnectButton->SetEnabled(true);
+    CancelButton->SetEnabled(false);
+    ReadButton->SetEnabled(false);
+    WriteButton->SetEnabled(false);
+    SaveButton->SetEnabled(false);
+    LoadButton->SetEnabled(false);
+}
+
 void TMainForm::WorkModeChange(TObject*) {
     switch (WorkMode->ItemIndex()) {
     case 2:
-        ConnectButton->SetEnabled(true);
-        CancelButton->SetEnabled(false);
-        ReadButton->SetEnabled(false);
-        WriteButton->SetEnabled(false);
-        SaveButton->SetEnabled(false);
-        LoadButton->SetEnabled(false);
+        ShowOnlineButtons();
         PortNumber->SetItemIndex(0);
         PortNumber->SetEnabled(true);
         DeviceModel = 1;

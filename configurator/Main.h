@@ -119,6 +119,7 @@ public:
     void COMClick(TObject* Sender);
     void WorkModeChange(TObject* Sender);
     void ShowRelayTabs();
+    void ShowOnlineButtons();
     void HelpButtonClick(TObject* Sender);
     void Label520Click(TObject* Sender);
     void Label521Click(TObject* Sender);
