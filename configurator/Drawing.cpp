@@ -1,11 +1,343 @@
 #include "configurator/Drawing.h"
 
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+
+#include "configurator/Main.h"
+#include "platform/chart/Printers.h"
+#include "platform/vcl/SysUtils.h"
+
 TDrawForm* DrawForm = nullptr;
 
 TDrawForm::TDrawForm(TComponent* AOwner) : TForm(AOwner) {
     SetName("DrawForm");
+    BuildDrawForm(this);
 }
 
 TDrawForm::~TDrawForm() {
     if (DrawForm == this) DrawForm = nullptr;
+}
+
+TLineSeries* TDrawForm::Line(int n) const { return dynamic_cast<TLineSeries*>(Series.at(n)); }
+TChartShape* TDrawForm::Shape(int n) const { return dynamic_cast<TChartShape*>(Series.at(n)); }
+
+std::string TDrawForm::Message(int entry) const { return MainForm->MessageTable.at(entry); }
+
+// ---- buttons and clock
+
+void TDrawForm::BackClick(TObject*) { Close(); }
+
+void TDrawForm::BitBtn2Click(TObject*) {
+    if (!SaveDialog1->Execute()) return;
+    Chart1->SaveToMetafile(SaveDialog1->FileName);
+}
+
+void TDrawForm::BitBtn1Click(TObject*) {
+    Screen->SetCursor(crHourGlass);
+    std::string first = Chart1->Title.Text.Count() > 0 ? Chart1->Title.Text[0] : std::string();
+    auto restore = [&] {
+        Screen->SetCursor(crDefault);
+        Chart1->Title.Text.Clear();
+        Chart1->Title.Text.Add(first);
+    };
+    Chart1->Title.Text.Clear();
+    Chart1->Title.Text.Add(first);
+    Chart1->Title.Text.Add("(Тр=" + Rzmk->Caption() + "; Тз=" + Zmk->Caption() + "; Тд=" + TimeVal->Caption() +
+                           "; ИИ=" + II->Caption() + "; Инв-я=" + Inversion->Caption() + ")");
+    try {
+        TPrinter& printer = Printer();
+        printer.BeginDoc();
+        try {
+            printer.SetCanvasFont("Arial", 10, 0);
+            int W = printer.PageWidth(), H = printer.PageHeight();
+            Chart1->PrintPartial({W / 5, H / 7, W - W / 5, H - H / 2});
+            printer.EndDoc();
+        } catch (...) {
+            printer.Abort();
+            throw;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TDrawForm::Timer2Timer(TObject*) {
+    Timer2->SetEnabled(false);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    Label13->SetCaption(text);
+    Timer2->SetEnabled(true);
+}
+
+void TDrawForm::Button1Click(TObject*) {
+    Line(64)->AddXY(1, 5, "", 255);
+    Line(64)->AddXY(15, 5, "", 255);
+    auto* line = new TLineSeries(this);
+    line->SetName("MyLine");
+    line->SetParentChart(Chart1);
+    line->SetActive(true);
+    line->LinePen.Width = 2;
+    line->AddXY(0, 0, "", 255);
+    line->AddXY(20, 50, "", 255);
+    ShowMessage("Hi! How r u?");
+    DestroyComponent(line);
+}
+
+// ---- the kit
+
+void TDrawForm::ClearDiagram() {
+    for (int n = 31; n <= 51; ++n) dynamic_cast<TLineSeries&>(*FindComponent("Series" + std::to_string(n))).Clear();
+    Line(2)->Clear();
+    Line(64)->Clear();
+    for (int n : {63, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 15}) {
+        Shape(n)->Text().Clear();
+        Shape(n)->SetTransparent(true);
+    }
+    for (int n : {9, 25, 26, 4, 5, 28, 29, 60, 61}) Line(n)->Clear();
+}
+
+void TDrawForm::PlaceChartLabel(double x, double y, std::string text, TChartShape* shape) {
+    std::string s = text;
+    shape->SetTransparent(false);
+    shape->Text().Clear();
+    shape->SetX0(x - 0.1);
+    shape->SetX1(x + 0.1);
+    shape->SetY0(y - 0.5);
+    shape->SetY1(y + 0.5);
+    for (size_t p; (p = s.find('+')) != std::string::npos;) {
+        shape->Text().Add(s.substr(0, p));
+        s.erase(0, p + 1);
+    }
+    shape->Text().Add(s);
+}
+
+void TDrawForm::DrawHeadedArrow(double x1, double x2, double y, int direction, TLineSeries* series) {
+    series->Clear();
+    if (direction == 0) {
+        for (auto [px, py] : {std::pair{x2, y}, {x1, y}, {x1, y - 0.5}, {x1 - 0.2, y}, {x1, y + 0.5}, {x1, y}})
+            series->AddXY(px, py, "", clBlack);
+    } else if (direction == 1) {
+        for (auto [px, py] : {std::pair{x1, y}, {x2, y}, {x2, y - 0.5}, {x2 + 0.2, y}, {x2, y + 0.5}, {x2, y}})
+            series->AddXY(px, py, "", clBlack);
+    }
+}
+
+void TDrawForm::DrawSpanArrow(double x1, double x2, double y, TLineSeries* series) {
+    series->Clear();
+    for (auto [px, py] : {std::pair{x1, y}, {x1, y + 0.5}, {x1 - 0.2, y}, {x1, y - 0.5}, {x1, y},
+                          {x2, y}, {x2, y - 0.5}, {x2 + 0.2, y}, {x2, y + 0.5}, {x2, y}})
+        series->AddXY(px, py, "", clBlack);
+}
+
+void TDrawForm::DrawDashedMarker(double x, double y0, int32_t count, int32_t direction, TLineSeries* series) {
+    series->Clear();
+    if (direction != 0 && direction != 1) return;
+    if (count <= 1) return;
+    double sign = direction == 0 ? 1 : -1;
+    float acc = 0;   // 0.5·i plus this running sum gives i − 0.5
+    for (int32_t i = 1; i <= count - 1; ++i) {
+        series->AddXY(x, y0 + sign * (0.5 * i + (double)acc), "", clBlack);
+        series->AddXY(x, y0 + sign * i, "", clWhite);
+        acc += 0.5f;
+    }
+}
+
+std::array<float, 2> TDrawForm::TimeBarLengths() {
+    int r = MainForm->PageControl2->ActivePageIndex() + 1;
+    auto* rzmk = dynamic_cast<TComboBox*>(MainForm->FindComponent("TimeRzmk" + std::to_string(r)));
+    auto* zmk = dynamic_cast<TComboBox*>(MainForm->FindComponent("TimeZmk" + std::to_string(r)));
+    if (!rzmk || !zmk) throw std::logic_error("TimeBarLengths: no time lists of relay " + std::to_string(r));
+    auto step = [](int i) { return i < 0 ? 0 : i == 0 ? 1 : (i + 47) / 48; };
+    auto length = [&](int i) { return (float)(0.8 + 0.2 * (step(i) - 1)); };
+    std::array<float, 2> bars{length(zmk->ItemIndex()), length(rzmk->ItemIndex())};
+    if (zmk->ItemIndex() == 0) bars[0] = bars[1];
+    if (rzmk->ItemIndex() == 0) bars[1] = bars[0];
+    return bars;
+}
+
+int32_t TDrawForm::BinaryTextToInt(std::string text) {
+    uint32_t sum = 0;   // kept in 32 bits: longer texts keep the low bits
+    int p = 0;
+    for (size_t i = text.size(); i > 0; --i, ++p) {
+        char c = text[i - 1];
+        if (c < '0' || c > '9') throw EConvertError("'" + text.substr(i - 1, 1) + "' is not a valid integer value");
+        uint32_t d = uint32_t(c - '0');
+        sum += p < 32 ? d << p : 0;
+    }
+    return (int32_t)sum;
+}
+
+std::string TDrawForm::IntToBinaryText(int32_t value) {
+    // A negative value is written as its magnitude with a leading minus sign.
+    bool negative = value < 0;
+    int64_t v = negative ? -(int64_t)value : value;
+    std::string work;
+    do {
+        work += std::to_string(v % 2);
+        v /= 2;
+    } while (v > 1);
+    work += std::to_string(v);
+    std::reverse(work.begin(), work.end());
+    return negative ? "-" + work : work;
+}
+
+// ---- arrow families
+
+void TDrawForm::DrawDimensionArrow(double a, double b, double y, int upper, int lower) {
+    Line(upper)->Clear();
+    Line(lower)->Clear();
+    for (auto [n, dy] : {std::pair{upper, 0.5}, {lower, -0.5}})
+        for (auto [px, py] : {std::pair{a, y}, {a + 0.3, y + dy}, {a + 0.3, y}, {b - 0.3, y}, {b - 0.3, y + dy}, {b, y}})
+            Line(n)->AddXY(px, py, "", clBlack);
+}
+
+void TDrawForm::DrawPointerArrow(double a, double b, double y, int upper, int lower) {
+    Line(upper)->Clear();
+    Line(lower)->Clear();
+    for (auto [n, dy] : {std::pair{upper, 0.5}, {lower, -0.5}})
+        for (auto [px, py] : {std::pair{a, y}, {a + 0.3, y + dy}, {a + 0.3, y}, {b, y}})
+            Line(n)->AddXY(px, py, "", clBlack);
+}
+
+void TDrawForm::DrawLeaderArrow(double x, double y, double y2, double x2, int first) {
+    for (int n = first; n < first + 4; ++n) Line(n)->Clear();
+    Line(first)->AddXY(x, y, "", clBlack);
+    Line(first)->AddXY(x - 0.15, y + 1.1, "", clBlack);
+    Line(first + 1)->AddXY(x, y, "", clBlack);
+    Line(first + 1)->AddXY(x + 0.15, y + 1.1, "", clBlack);
+    Line(first + 2)->AddXY(x - 0.15, y + 1.1, "", clBlack);
+    Line(first + 2)->AddXY(x + 0.15, y + 1.1, "", clBlack);
+    Line(first + 3)->AddXY(x, y + 1.1, "", clBlack);
+    Line(first + 3)->AddXY(x, y2, "", clBlack);
+    Line(first + 3)->AddXY(x2, y2, "", clBlack);
+}
+
+void TDrawForm::DrawDimensionArrow28(double a, double b, double y) { DrawDimensionArrow(a, b, y, 28, 29); }
+void TDrawForm::DrawDimensionArrow36(double a, double b, double y) { DrawDimensionArrow(a, b, y, 37, 36); }
+void TDrawForm::DrawDimensionArrow38(double a, double b, double y) { DrawDimensionArrow(a, b, y, 38, 39); }
+void TDrawForm::DrawDimensionArrow46(double a, double b, double y) { DrawDimensionArrow(a, b, y, 46, 47); }
+void TDrawForm::DrawDimensionArrow48(double a, double b, double y) { DrawDimensionArrow(a, b, y, 48, 49); }
+void TDrawForm::DrawDimensionArrow50(double a, double b, double y) { DrawDimensionArrow(a, b, y, 50, 51); }
+void TDrawForm::DrawPointerArrow42(double a, double b, double y) { DrawPointerArrow(a, b, y, 42, 43); }
+void TDrawForm::DrawPointerArrow44(double a, double b, double y) { DrawPointerArrow(a, b, y, 44, 45); }
+void TDrawForm::DrawPointerArrow60(double a, double b, double y) { DrawPointerArrow(a, b, y, 60, 61); }
+void TDrawForm::DrawPointerArrow25(double a, double b, double y) { DrawPointerArrow(a, b, y, 25, 26); }
+void TDrawForm::DrawLeaderArrow52(double x, double y, double y2, double x2) { DrawLeaderArrow(x, y, y2, x2, 52); }
+void TDrawForm::DrawLeaderArrow56(double x, double y, double y2, double x2) { DrawLeaderArrow(x, y, y2, x2, 56); }
+
+// ---- the diagram operation
+
+namespace {
+const char* const EventNames[12] = {"AlarmEvent", "ErrorFire", "AttentionFire", "OnOffLine", "OnOffAllLine",
+                                    "ErrorPower", "BoxDamage", "NoConnect", "RadioChanBlck", "PowerCD",
+                                    "DamageCD", "OwnDamage"};
+}
+
+TDrawForm::TRelay TDrawForm::ReadRelay() const {
+    TRelay relay;
+    relay.N = MainForm->PageControl2->ActivePageIndex() + 1;
+    relay.iR = MainForm->Relay<TComboBox>("TimeRzmk", relay.N)->ItemIndex();
+    relay.iZ = MainForm->Relay<TComboBox>("TimeZmk", relay.N)->ItemIndex();
+    relay.iD = MainForm->Relay<TComboBox>("TimePeriod", relay.N)->ItemIndex();
+    relay.Inverted = MainForm->Relay<TComboBox>("InvRele", relay.N)->ItemIndex() != 0;
+    return relay;
+}
+
+void TDrawForm::Trace(double x, double y, TColor color) { Line(2)->AddXY(x, y, "", color); }
+
+void TDrawForm::DashedStretch(double x1, double x2, double y, bool strict) {
+    float w = 0.2f;
+    Trace(x1 + 0.2, y);
+    do {
+        Trace(x1 + w, y, clWhite);
+        w += 0.2f;
+        Trace(x1 + w, y);
+        w += 0.2f;
+    } while (strict ? x2 - 0.2 > x1 + w : x2 - 0.2 >= x1 + w);
+    Trace(x2, y);
+}
+
+void TDrawForm::EqualLengthRule(const TRelay& relay, float& Lz, float& Lr) const {
+    if (Lz != Lr) return;
+    if (relay.iZ < relay.iR) Lr += 0.2f;
+    else if (relay.iR < relay.iZ) Lz += 0.2f;
+}
+
+void TDrawForm::GraphResult(TObject*) {
+    TMainForm* main = MainForm;
+    int N = main->PageControl2->ActivePageIndex() + 1;
+    IICount = 0;
+    for (int l = 1; l <= 48; ++l)
+        if (main->LoopBox(N, l)->Checked()) ++IICount;
+    int eventCount = 0;
+    std::string flags;
+    for (const char* name : EventNames) {
+        bool on = main->Relay<TCheckBox>(name, N)->Checked();
+        eventCount += on;
+        flags += on ? "1" : "0";
+    }
+    // The event flags pass through the binary conversions; the diagram reads neither result.
+    IntToBinaryText(BinaryTextToInt(flags));
+    auto* rzmk = main->Relay<TComboBox>("TimeRzmk", N);
+    auto* zmk = main->Relay<TComboBox>("TimeZmk", N);
+    int blank = (rzmk->ItemIndex() == 0) + (zmk->ItemIndex() == 0);
+
+    // Grid lines at the two levels.
+    for (auto [n, y] : {std::pair{27, 33.0}, {30, 19.0}}) {
+        Line(n)->Clear();
+        float sum = 0;
+        for (int i = 0; i <= 99; ++i) {
+            double x = i * 0.15 + (double)sum;
+            Line(n)->AddXY(x, y, "", clGray);
+            Line(n)->AddXY(x + 0.15, y, "", clWhite);
+            sum += 0.15f;
+        }
+    }
+    DrawLeaderArrow52(0.3, 33.1, 35, 2);
+    DrawLeaderArrow56(0.3, 19.1, 21, 2);
+    for (auto [n, last, y0] : {std::tuple{18, 412, 37.0}, {19, 413, 23.0}}) {
+        TChartShape* legend = Shape(n);
+        legend->SetTransparent(false);
+        legend->Text().Clear();
+        for (int entry : {410, 411, last}) legend->Text().Add(Message(entry));
+        legend->SetX0(0.2);
+        legend->SetX1(2);
+        legend->SetY0(y0);
+        legend->SetY1(y0 + 2);
+    }
+
+    bool onOffLine = false, onOffAllLine = false, otherEvent = false, noDiagram = false;
+    if (IICount > 0 && eventCount > 0 && blank < 2) {
+        TimeVal->SetCaption(main->Relay<TComboBox>("TimePeriod", N)->Text());
+        Inversion->SetCaption(main->Relay<TComboBox>("InvRele", N)->Text());
+        Rzmk->SetCaption(rzmk->Text());
+        Zmk->SetCaption(zmk->Text());
+        onOffLine = main->Relay<TCheckBox>("OnOffLine", N)->Checked();
+        onOffAllLine = main->Relay<TCheckBox>("OnOffAllLine", N)->Checked();
+        otherEvent = eventCount > onOffLine + onOffAllLine;
+        if (onOffLine && onOffAllLine) onOffLine = false;
+    } else {
+        ClearDiagram();
+        noDiagram = true;
+    }
+    II->SetCaption(IntToStr(IICount));
+    NumRele->SetCaption(IntToStr(N));
+    int m = main->Relay<TRadioGroup>("ReleWorkMode", N)->ItemIndex();
+    Chart1->Title.Text.Clear();
+    Chart1->Title.Text.Add(m >= 0 && m <= 6 ? Message(425 + m) : std::string());
+    if (noDiagram) return;
+
+    TRelay relay = ReadRelay();
+    if (otherEvent && onOffLine) OtherEventsOneLoop(relay);
+    else if (otherEvent && onOffAllLine) OtherEventsAllLoops(relay);
+    else if (otherEvent) OtherEventsAlone(relay);
+    else if (onOffLine) OneLoopAlone(relay);
+    else if (onOffAllLine) AllLoopsAlone(relay);
 }

@@ -3,6 +3,7 @@
 uint32_t ColorToRGB(TColor color) {
     if (color < 0) {
         switch (color & 0xFF) {
+        case 0x01: return 0x3A6EA5;   // desktop background
         case 0x05: return 0xFFFFFF;   // window
         case 0x08: return 0x000000;   // window text
         case 0x0D: return 0x0078D7;   // highlight

@@ -1,0 +1,245 @@
+#include "platform/chart/Chart.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/chart/Metafile.h"
+#include "platform/chart/Printers.h"
+#include "platform/vcl/SysUtils.h"
+
+int TChartMapping::X(double x) const {
+    return Plot.Left + (int)std::lround((x - XMin) / (XMax - XMin) * Plot.Width());
+}
+
+int TChartMapping::Y(double y) const {
+    return Plot.Bottom - (int)std::lround((y - YMin) / (YMax - YMin) * Plot.Height());
+}
+
+// ---- series
+
+TChartSeries::~TChartSeries() { SetParentChart(nullptr); }
+
+void TChartSeries::SetParentChart(TChart* chart) {
+    if (chart == FParentChart) return;
+    if (FParentChart) {
+        auto& list = FParentChart->FSeries;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        FParentChart->Invalidate();
+    }
+    FParentChart = chart;
+    if (chart) {
+        chart->FSeries.push_back(this);
+        chart->Invalidate();
+    }
+}
+
+void TChartSeries::SetActive(bool active) {
+    if (FActive == active) return;
+    FActive = active;
+    Repaint();
+}
+
+void TChartSeries::SetSeriesColor(TColor color) {
+    FSeriesColor = color;
+    Repaint();
+}
+
+void TChartSeries::Repaint() {
+    if (FParentChart) FParentChart->Invalidate();
+}
+
+TColor TChartSeries::PointColor(const TChartPoint& point) const {
+    return point.Color == clTeeColor ? FSeriesColor : point.Color;
+}
+
+int TChartSeries::AddXY(double x, double y, const std::string& label, TColor color) {
+    // An ordered series inserts after the last stored point that may precede the new one
+    // (searching from the end), so points of equal x keep the order of their addition.
+    size_t at = FPoints.size();
+    if (XValues.Order != loNone) {
+        auto precedes = [&](double stored) { return XValues.Order == loAscending ? stored <= x : stored >= x; };
+        while (at > 0 && !precedes(FPoints[at - 1].X)) --at;
+    }
+    FPoints.insert(FPoints.begin() + (std::ptrdiff_t)at, TChartPoint{x, y, label, color});
+    Repaint();
+    return (int)at;
+}
+
+void TChartSeries::Clear() {
+    FPoints.clear();
+    Repaint();
+}
+
+void TLineSeries::Draw(TChartCanvas& canvas, const TChartMapping& map) const {
+    for (size_t i = 1; i < FPoints.size(); ++i) {
+        const TChartPoint& p = FPoints[i - 1];
+        const TChartPoint& q = FPoints[i];
+        // Each segment takes the colour of the point it ends at.
+        canvas.SetPen(PointColor(q), std::max(1, LinePen.Width),
+                      LinePen.Visible ? TPenStyle::psSolid : TPenStyle::psClear);
+        canvas.MoveTo(map.X(p.X), map.Y(p.Y));
+        if (Stairs) canvas.LineTo(map.X(q.X), map.Y(p.Y));
+        canvas.LineTo(map.X(q.X), map.Y(q.Y));
+    }
+    if (!PointerVisible) return;
+    for (const TChartPoint& p : FPoints) {
+        canvas.SetPen(clBlack, 1);
+        canvas.SetBrush(PointColor(p));
+        int x = map.X(p.X), y = map.Y(p.Y);
+        canvas.Rectangle({x - 3, y - 3, x + 4, y + 4});
+    }
+}
+
+TChartShape::TChartShape(TComponent* AOwner) : TChartSeries(AOwner) {
+    XValues.Order = loNone;
+    FPoints = {TChartPoint{}, TChartPoint{}};
+    Pen.Color = clBlack;
+    FText.OnChanged = [this](int) { Repaint(); };
+    Font.OnChange = [this] { Repaint(); };
+}
+
+void TChartShape::SetTransparent(bool transparent) {
+    if (FTransparent == transparent) return;
+    FTransparent = transparent;
+    Repaint();
+}
+
+void TChartShape::Draw(TChartCanvas& canvas, const TChartMapping& map) const {
+    int l = map.X(std::min(X0(), X1())), r = map.X(std::max(X0(), X1()));
+    int t = map.Y(std::max(Y0(), Y1())), b = map.Y(std::min(Y0(), Y1()));
+    if (!FTransparent || Pen.Visible) {
+        canvas.SetBrush(Brush.Color, FTransparent ? TBrushStyle::bsClear : Brush.Style);
+        canvas.SetPen(Pen.Color, Pen.Width, Pen.Visible ? TPenStyle::psSolid : TPenStyle::psClear);
+        if (Style == chasPyramid)
+            canvas.Polygon({{l, b}, {(l + r) / 2, t}, {r, b}});
+        else
+            canvas.Rectangle({l, t, r + 1, b + 1});
+    }
+    if (FText.Count() == 0) return;
+    canvas.SetFont(Font.Name(), std::abs(Font.Height()), Font.Style(), Font.Color());
+    int lineHeight = canvas.TextHeight("Wg");
+    int y = (t + b) / 2 - lineHeight * FText.Count() / 2;
+    for (const std::string& line : FText.Items()) {
+        int x = Alignment == taLeftJustify ? l + 2
+              : Alignment == taRightJustify ? r - 2 - canvas.TextWidth(line)
+              : (l + r) / 2 - canvas.TextWidth(line) / 2;
+        canvas.TextOut(x, y, line);
+        y += lineHeight;
+    }
+}
+
+// ---- chart
+
+TChart::TChart(TComponent* AOwner) : TControl(AOwner) {
+    SetColor(clWhite);
+    Title.Text.OnChanged = [this](int) { Invalidate(); };
+    Title.Font.SetName("Arial");
+    Title.Font.SetColor(clBlue);
+    Title.Font.SetHeight(-13);
+}
+
+TChart::~TChart() {
+    for (TChartSeries* s : std::vector<TChartSeries*>(FSeries)) s->SetParentChart(nullptr);
+}
+
+namespace {
+
+constexpr int LabelFont = 11;
+
+int TitleHeight(const TChart& chart, TChartCanvas& canvas) {
+    if (chart.Title.Text.Count() == 0) return 4;
+    canvas.SetFont(chart.Title.Font.Name(), std::abs(chart.Title.Font.Height()), chart.Title.Font.Style(),
+                   chart.Title.Font.Color());
+    return 4 + canvas.TextHeight("Wg") * chart.Title.Text.Count();
+}
+
+// Whole numbers print without decimals.
+std::string AxisLabel(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Every k-th increment gets a label, so that labels keep some room between them.
+double LabelStep(const TChartAxis& axis, double pixels, int room) {
+    double step = axis.Increment > 0 ? axis.Increment : 1;
+    double span = axis.Maximum - axis.Minimum;
+    if (span <= 0) return step;
+    while (step / span * pixels < room && step < span) step += axis.Increment > 0 ? axis.Increment : 1;
+    return step;
+}
+
+}  // namespace
+
+TChartMapping TChart::Mapping(const TRect& rect) const {
+    // The title takes the height of its lines; the labels take fixed margins.
+    int title = Title.Text.Count() == 0 ? 4 : 4 + (std::abs(Title.Font.Height()) * 5 / 4) * Title.Text.Count();
+    TChartMapping map;
+    map.Plot = {rect.Left + (LeftAxis.LabelsVisible ? 28 : 8), rect.Top + title + 6, rect.Right - 12,
+                rect.Bottom - (BottomAxis.LabelsVisible ? 22 : 8)};
+    map.XMin = BottomAxis.Minimum;
+    map.XMax = BottomAxis.Maximum;
+    map.YMin = LeftAxis.Minimum;
+    map.YMax = LeftAxis.Maximum;
+    return map;
+}
+
+void TChart::Paint(TChartCanvas& canvas, const TRect& rect) const {
+    canvas.SetPen(BackColor, 1, TPenStyle::psClear);
+    canvas.SetBrush(BackColor);
+    canvas.Rectangle(rect);
+
+    TitleHeight(*this, canvas);
+    int lineHeight = canvas.TextHeight("Wg");
+    int y = rect.Top + 4;
+    for (const std::string& line : Title.Text.Items()) {
+        int w = canvas.TextWidth(line);
+        int x = Title.Alignment == taLeftJustify ? rect.Left + 8
+              : Title.Alignment == taRightJustify ? rect.Right - 8 - w
+              : (rect.Left + rect.Right - w) / 2;
+        canvas.TextOut(x, y, line);
+        y += lineHeight;
+    }
+
+    TChartMapping map = Mapping(rect);
+    canvas.SetFont("Arial", LabelFont, 0, clBlack);
+    int th = canvas.TextHeight("0");
+    if (BottomAxis.Visible && BottomAxis.LabelsVisible) {
+        double step = LabelStep(BottomAxis, map.Plot.Width(), canvas.TextWidth("00") * 2);
+        for (double v = BottomAxis.Minimum; v <= BottomAxis.Maximum + 1e-9; v += step) {
+            std::string text = AxisLabel(v);
+            canvas.TextOut(map.X(v) - canvas.TextWidth(text) / 2, map.Plot.Bottom + 4, text);
+        }
+    }
+    if (LeftAxis.Visible && LeftAxis.LabelsVisible) {
+        double step = LabelStep(LeftAxis, map.Plot.Height(), th * 13 / 10);
+        for (double v = LeftAxis.Minimum; v <= LeftAxis.Maximum + 1e-9; v += step) {
+            std::string text = AxisLabel(v);
+            canvas.TextOut(map.Plot.Left - 4 - canvas.TextWidth(text), map.Y(v) - th / 2, text);
+        }
+    }
+
+    for (const TChartSeries* s : FSeries)
+        if (s->Active()) s->Draw(canvas, map);
+}
+
+void TChart::SaveToMetafile(const std::string& path) const {
+    TMetafileCanvas canvas(Width(), Height());
+    Paint(canvas, {0, 0, Width(), Height()});
+    std::vector<uint8_t> bytes = canvas.Bytes();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int error = errno;
+    if (f && std::fclose(f) != 0) { ok = false; error = errno; }
+    if (!ok) {
+        if (f) std::remove(path.c_str());
+        throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(error));
+    }
+}
+
+void TChart::PrintPartial(const TRect& rect) const {
+    Printer().Draw(rect, [this, rect](TChartCanvas& canvas) { Paint(canvas, rect); });
+}

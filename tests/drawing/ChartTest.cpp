@@ -1,0 +1,203 @@
+// The chart pack: point order, how series paint, metafiles read back by an independent reader.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "platform/chart/Chart.h"
+#include "platform/chart/Metafile.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+std::vector<double> Xs(const TChartSeries& s) {
+    std::vector<double> xs;
+    for (const TChartPoint& p : s.Points()) xs.push_back(p.X);
+    return xs;
+}
+
+TEST(ChartSeries, PointOrderFollowsXValuesOrder) {
+    struct Case { TChartListOrder order; std::vector<double> added, stored; };
+    const Case cases[] = {
+        {loNone, {3, 1, 2, 1}, {3, 1, 2, 1}},
+        {loAscending, {3, 1, 2, 5}, {1, 2, 3, 5}},
+        {loAscending, {2, 2, 1, 2, 0}, {0, 1, 2, 2, 2}},
+        {loDescending, {1, 3, 2, 3}, {3, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        TComponent owner(nullptr);
+        auto* s = new TLineSeries(&owner);
+        s->XValues.Order = c.order;
+        int label = 0;
+        for (double x : c.added) s->AddXY(x, 0, std::to_string(label++));
+        EXPECT_EQ(Xs(*s), c.stored) << c.order;
+    }
+    // Equal x keeps the order of addition, the newest last, with y, label and colour alongside.
+    TComponent owner(nullptr);
+    auto* s = new TLineSeries(&owner);
+    s->AddXY(4, 1, "a", clRed);
+    s->AddXY(4, 2, "b", clWhite);
+    s->AddXY(2, 3, "c", clBlack);
+    s->AddXY(4, 4, "d", clGray);
+    ASSERT_EQ(s->Count(), 4);
+    const char* labels[] = {"c", "a", "b", "d"};
+    const TColor colors[] = {clBlack, clRed, clWhite, clGray};
+    const double ys[] = {3, 1, 2, 4};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s->Point(i).Label, labels[i]);
+        EXPECT_EQ(s->Point(i).Color, colors[i]);
+        EXPECT_EQ(s->Point(i).Y, ys[i]);
+    }
+    s->Clear();
+    EXPECT_EQ(s->Count(), 0);
+}
+
+// Records what the chart draws, one entry per call.
+struct TRecordCanvas : TChartCanvas {
+    std::vector<std::string> Calls;
+    TColor Pen = 0;
+    void SetPen(TColor color, int width, TPenStyle style) override {
+        Pen = color;
+        Calls.push_back("pen " + std::to_string(color) + " " + std::to_string(width) +
+                        (style == TPenStyle::psClear ? " clear" : ""));
+    }
+    void SetBrush(TColor color, TBrushStyle style) override {
+        Calls.push_back("brush " + std::to_string(color) + (style == TBrushStyle::bsClear ? " clear" : ""));
+    }
+    void SetFont(const std::string& name, int height, unsigned, TColor) override {
+        Calls.push_back("font " + name + " " + std::to_string(height));
+    }
+    void MoveTo(int x, int y) override { Calls.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
+    void LineTo(int x, int y) override { Calls.push_back("line " + std::to_string(x) + " " + std::to_string(y)); }
+    void Rectangle(const TRect& r) override {
+        Calls.push_back("rect " + std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) +
+                        " " + std::to_string(r.Bottom));
+    }
+    void Polygon(const std::vector<TPoint>& p) override { Calls.push_back("polygon " + std::to_string(p.size())); }
+    void TextOut(int x, int y, const std::string& t) override {
+        Calls.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " + t);
+    }
+    int TextWidth(const std::string& t) override { return (int)t.size() * 5; }
+    int TextHeight(const std::string&) override { return 10; }
+};
+
+TChartMapping UnitMap() {
+    TChartMapping map;   // one axis unit = 10 pixels, y upward from 100
+    map.Plot = {0, 0, 100, 100};
+    map.XMin = 0; map.XMax = 10; map.YMin = 0; map.YMax = 10;
+    return map;
+}
+
+TEST(ChartSeries, SegmentsTakeTheColourOfTheirLaterPoint) {
+    TComponent owner(nullptr);
+    auto* s = new TLineSeries(&owner);
+    s->SetSeriesColor(clFuchsia);
+    s->XValues.Order = loNone;
+    s->AddXY(1, 1, "", clBlack);
+    s->AddXY(1, 2, "", clWhite);
+    s->AddXY(3, 2);   // no colour of its own: the series' colour
+    TRecordCanvas canvas;
+    s->Draw(canvas, UnitMap());
+    EXPECT_EQ(canvas.Calls, (std::vector<std::string>{"pen " + std::to_string(clWhite) + " 1", "move 10 90", "line 10 80",
+                                                      "pen " + std::to_string(clFuchsia) + " 1", "move 10 80", "line 30 80"}));
+    // Stairs: across at the earlier height, then up or down.
+    s->Stairs = true;
+    s->LinePen.Width = 4;
+    s->Clear();
+    s->AddXY(1, 1, "", clRed);
+    s->AddXY(3, 5, "", clRed);
+    canvas.Calls.clear();
+    s->Draw(canvas, UnitMap());
+    EXPECT_EQ(canvas.Calls, (std::vector<std::string>{"pen " + std::to_string(clRed) + " 4", "move 10 90", "line 30 90",
+                                                      "line 30 50"}));
+}
+
+TEST(ChartShape, BoxAndCentredBlockOfLines) {
+    TComponent owner(nullptr);
+    auto* shape = new TChartShape(&owner);
+    shape->Pen.Visible = false;
+    shape->Alignment = taLeftJustify;
+    shape->Font.SetHeight(-11);
+    shape->SetX0(2);
+    shape->SetX1(4);
+    shape->SetY0(5);
+    shape->SetY1(3);
+    shape->Text().Add("a");
+    shape->Text().Add("bb");
+    TRecordCanvas canvas;
+    shape->Draw(canvas, UnitMap());
+    EXPECT_EQ(canvas.Calls, (std::vector<std::string>{"brush " + std::to_string(clWhite), "pen 0 1 clear",
+                                                      "rect 20 50 41 71", "font MS Sans Serif 11", "text 22 50 a",
+                                                      "text 22 60 bb"}));
+    // Transparent with an invisible pen and no lines: nothing at all.
+    shape->SetTransparent(true);
+    shape->Text().Clear();
+    canvas.Calls.clear();
+    shape->Draw(canvas, UnitMap());
+    EXPECT_TRUE(canvas.Calls.empty());
+}
+
+std::string Capture(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
+    return out;
+}
+
+TEST(ChartMetafile, AnIndependentReaderSeesTheLinesAndTexts) {
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    chart->SetBounds(0, 0, 400, 300);
+    chart->BottomAxis = {0, 20, 1, true, false};
+    chart->LeftAxis = {0, 50, 1, true, false};
+    chart->Title.Text.Add("Title 1");
+    auto* line = new TLineSeries(&owner);
+    line->SetParentChart(chart);
+    line->XValues.Order = loNone;
+    line->AddXY(0, 0, "", clRed);
+    line->AddXY(20, 50, "", clRed);
+    auto* shape = new TChartShape(&owner);
+    shape->SetParentChart(chart);
+    shape->Pen.Visible = false;
+    shape->SetX0(9); shape->SetX1(11); shape->SetY0(20); shape->SetY1(22);
+    shape->Text().Add("Label one");
+    shape->Text().Add("Label two");
+
+    auto dir = std::filesystem::temp_directory_path() / ("chart_wmf_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string wmf = (dir / "chart.wmf").string();
+    chart->SaveToMetafile(wmf);
+    std::ifstream in(wmf, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(bytes.size(), 40u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));   // placeable metafile key
+
+    std::string svgPath = (dir / "chart.svg").string();
+    std::string log = Capture("wmf2svg -o '" + svgPath + "' '" + wmf + "' 2>&1");
+    std::ifstream svgIn(svgPath);
+    std::string svg((std::istreambuf_iterator<char>(svgIn)), {});
+    ASSERT_NE(svg.find("<svg"), std::string::npos) << log;
+    for (const char* text : {"Title 1", "Label one", "Label two"}) EXPECT_NE(svg.find(text), std::string::npos) << text;
+    // The red diagonal: one red stroke from the lower left to the upper right of the plot.
+    std::smatch m;
+    std::regex red("<line x1=\"([0-9.]+)\" y1=\"([0-9.]+)\" x2=\"([0-9.]+)\" y2=\"([0-9.]+)\"[^>]*stroke:red");
+    ASSERT_TRUE(std::regex_search(svg, m, red)) << svg;
+    EXPECT_LT(std::stod(m[1]), 20);
+    EXPECT_GT(std::stod(m[2]), 280);
+    EXPECT_GT(std::stod(m[3]), 380);
+    EXPECT_LT(std::stod(m[4]), 40);
+
+    // A file that cannot be written is reported, not left half-written.
+    EXPECT_THROW(chart->SaveToMetafile((dir / "no" / "such" / "dir.wmf").string()), EFCreateError);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
