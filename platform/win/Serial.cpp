@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/win/Port.h"
+#include "platform/win/SetupApi.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ std::string ComPortPath(int n) {
 }
 
 HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
+    if (fileName && IsDevicePipeName(fileName)) return OpenDevicePipe(fileName);
     int n = fileName ? ComNumber(fileName) : 0;
     if (n == 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);

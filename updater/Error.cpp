@@ -1,0 +1,17 @@
+#include "updater/Error.h"
+
+TErrorForm* ErrorForm = nullptr;
+
+TErrorForm::TErrorForm(TComponent* AOwner) : TForm(AOwner) {
+    ErrorForm = this;
+    DefineComponents();
+}
+
+TErrorForm::~TErrorForm() {
+    if (ErrorForm == this) ErrorForm = nullptr;
+}
+
+int TErrorForm::ShowError(const std::string& text) {
+    Text->SetCaption(text);
+    return ShowModal();
+}

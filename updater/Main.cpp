@@ -1,0 +1,201 @@
+#include "updater/Main.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/SetupApi.h"
+#include "platform/win/Shell.h"
+#include "updater/Error.h"
+#include "updater/Transtableunit.h"
+#include "updater/comunit.h"
+#include "updater/linkunitUSB.h"
+#include "updater/linkunitUSBGeneral.h"
+
+TMainForm* MainForm = nullptr;
+
+const char* const ProgramVersion = "v5_3";
+const char* const ProgramDate = "25.01.2011";
+const char* const MakerWebAddress = "http://www.tolvex.ru";
+const char* const BrandWebAddress = "http://www.velkr.com.tr";
+
+namespace {
+
+constexpr uint16_t VK_F2 = 113, VK_F3 = 114, VK_F4 = 115;
+
+// Whether the registry key's store can be reached: its folder exists or can be made.
+bool OpenRegistryKey(const std::string& keyPath) {
+    std::error_code ec;
+    auto folder = std::filesystem::path(RegistryFilePath(keyPath)).parent_path();
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
+    // The application assigns MainForm only after construction; FormCreate already needs it.
+    MainForm = this;
+    DefineComponents();
+}
+
+TMainForm::~TMainForm() {
+    FormDestroy(this);
+    Application->OnHint = nullptr;   // it calls into this window
+    if (MainForm == this) MainForm = nullptr;
+}
+
+std::string TMainForm::VersionStatus() const {
+    return FormatMessage(571, {std::string(ProgramVersion), std::string(ProgramDate)});
+}
+
+void TMainForm::FormCreate(TObject*) {
+    LoadLanguage();
+    LoadBrandLogo(Image1);
+    LangCmB->SetText(ReadLanguageSetting());
+    StatusBar1->SetSimpleText(VersionStatus());
+
+    std::string key = "Software\\Reprog";
+    if (!OpenRegistryKey(key)) {
+        ShowMessage("Error in Opening Created Key");
+        key = "Software";
+    }
+    PortRegistry = std::make_unique<TRegistryIniFile>(key);
+    PortNumber->SetItemIndex(StrToIntDef(PortRegistry->ReadString("Port", "PortNumber", "0"), 0));
+
+    ComStarted = 0;
+    UsbAdapterUsed = 0;
+    NeedInit = 0;
+
+    Image1->SetHint(MessageTable[142]);
+    Image1->SetCursor(crHandPoint);
+
+    Application->OnHint = [this](TObject* Sender) { ShowLongHint(Sender); };
+    Application->HintHidePause = 30000;
+    Application->HintPause = 200;
+    Application->HintColor = clLime;
+
+    USB->SetChecked(true);   // runs USBClick
+    PortNumber->SetEnabled(false);
+    USBtype->SetItemIndex(0);
+    OpenButton->SetEnabled(false);
+}
+
+void TMainForm::FormShow(TObject*) {}
+
+void TMainForm::COMClick(TObject*) {
+    if (COM->Checked()) {
+        USB->SetChecked(false);
+        PortNumber->SetEnabled(true);
+        COM->Font().SetColor(clRed);
+        USB->Font().SetColor(clWindowText);
+        USBtype->SetEnabled(false);
+    } else {
+        USB->SetChecked(true);
+        PortNumber->SetEnabled(false);
+        COM->Font().SetColor(clWindowText);
+        USB->Font().SetColor(clRed);
+        USBtype->SetEnabled(true);
+    }
+}
+
+void TMainForm::USBClick(TObject*) {
+    if (USB->Checked()) {
+        PortNumber->SetEnabled(false);
+        COM->Font().SetColor(clWindowText);
+        USB->Font().SetColor(clRed);
+        COM->SetChecked(false);
+        USBtype->SetEnabled(true);
+    } else {
+        COM->SetChecked(true);
+    }
+}
+
+void TMainForm::PortNumberChange(TObject*) {
+    // The serial thread reads this handle: a new port waits until it has ended.
+    if (ComThread) return;
+    CloseHandle(ComHandle);
+    ComHandle = nullptr;
+    OpenComPort();
+}
+
+void TMainForm::FormKeyDown(TObject* Sender, uint16_t& Key, unsigned) {
+    // A key acts only when its button could be clicked: a second link thread must not start while
+    // one runs, and Load needs the image that Open enables it for.
+    switch (Key) {
+    case VK_F2: if (InitButton->Enabled()) InitButtonClick(Sender); break;
+    case VK_F3: if (OpenButton->Enabled()) OpenButtonClick(Sender); break;
+    case VK_F4: if (LoadButton->Enabled()) LoadButtonClick(Sender); break;
+    default: break;
+    }
+}
+
+void TMainForm::HelpButtonClick(TObject*) {
+    const std::string name = HelpFileName();
+    ShellExecuteA(nullptr, "open", name.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TMainForm::Image1Click(TObject*) {
+    const char* address = LangCmB->Text() == "Russian" ? MakerWebAddress : BrandWebAddress;
+    ShellExecuteA(this, "open", address, nullptr, nullptr, SW_SHOW);
+}
+
+void TMainForm::LangCmBSelect(TObject*) {
+    Application->MessageBox(MessageTable[527], MessageTable[99], MB_OK | MB_ICONWARNING);
+    WriteLanguageSetting(LangCmB->Text());
+    Close();
+}
+
+void TMainForm::Button1Click(TObject*) { ExportUiTexts(); }
+
+void TMainForm::ShowLongHint(TObject*) { Label267->SetCaption(Application->Hint()); }
+
+void TMainForm::ClearInfoLabels() {
+    for (TLabel* label : {FileLabel, TypeLabel, FileTypeLabel, SizeLabel, DateLabel, VersionLabel})
+        label->SetCaption("");
+}
+
+void TMainForm::StopLinkThread() {
+    if (ComThread) ComThread->Terminate();
+    if (UsbThread) UsbThread->Terminate();
+    if (UsbAtmThread) UsbAtmThread->Terminate();
+    // Each thread's closing callback clears its pointer; it runs on this thread.
+    while (LinkRunning()) {
+        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void TMainForm::FormClose(TObject*, TCloseAction&) {
+    if (UsbAdapterUsed == 1) {
+        if (UsbThread) UsbThread->Terminate();
+        FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
+        FT_Close(FtHandle);
+    }
+    if (UsbDeviceUsed == 1) {
+        if (UsbAtmThread) UsbAtmThread->Terminate();
+        for (HANDLE pipe : {WritePipe, ReadPipe})
+            if (pipe != INVALID_HANDLE_VALUE) {
+                FlushFileBuffers(pipe);
+                CloseHandle(pipe);
+            }
+    }
+    // The closed handles wake a thread blocked on them; it must be gone before the window goes.
+    StopLinkThread();
+}
+
+void TMainForm::FormDestroy(TObject*) {
+    if (FDestroyed) return;
+    FDestroyed = true;
+    if (PortRegistry) {
+        try {
+            PortRegistry->WriteInteger("Port", "PortNumber", PortNumber->ItemIndex());
+        } catch (const Exception&) {
+            // The window is going away: the setting is simply not kept.
+        }
+    }
+    PortRegistry.reset();
+    if (ComStarted == 1 && ComThread) ComThread->Terminate();
+    CloseHandle(ComHandle);
+    StopLinkThread();
+}

@@ -1,0 +1,147 @@
+// The updater's main window: its controls (built by forms/reprog/MainForm.cpp), the state that the
+// link operations share, and its handlers.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/IniFiles.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/D2xx.h"
+#include "platform/win/Serial.h"
+
+class TComThread;
+class TUsbThread;
+class TUsbAtmThread;
+
+// The opened firmware file, one entry per file byte (0 to 255), 7 entries longer than the file.
+// Shared with the link thread that sends it.
+using FirmwareImage = std::vector<int32_t>;
+constexpr int FirmwareImageExtra = 7;
+
+// The program's version and build date on the status line.
+extern const char* const ProgramVersion;
+extern const char* const ProgramDate;
+// The web addresses behind the logo: the first for the Russian setting, the second otherwise.
+extern const char* const MakerWebAddress;
+extern const char* const BrandWebAddress;
+
+class TMainForm : public TForm {
+public:
+    explicit TMainForm(TComponent* AOwner);
+    ~TMainForm() override;
+    std::string ClassName() const override { return "TMainForm"; }
+
+    TImage* Image1 = nullptr;
+    TLabel* Plabel = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* TypeLabel = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* FileTypeLabel = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* VersionLabel = nullptr;
+    TLabel* Label8 = nullptr;
+    TLabel* DateLabel = nullptr;
+    TLabel* Label10 = nullptr;
+    TLabel* SizeLabel = nullptr;
+    TLabel* FileLabel = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    TProgressBar* pb1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TLabel* Label267 = nullptr;
+    TBitBtn* InitButton = nullptr;
+    TBitBtn* OpenButton = nullptr;
+    TBitBtn* LoadButton = nullptr;
+    TBitBtn* HelpButton = nullptr;
+    TGroupBox* PortGroup = nullptr;
+    TBevel* Bevel1 = nullptr;
+    TBevel* Bevel2 = nullptr;
+    TLabel* LangLabel = nullptr;
+    TComboBox* PortNumber = nullptr;
+    TRadioButton* USB = nullptr;
+    TRadioButton* COM = nullptr;
+    TComboBox* USBtype = nullptr;
+    TComboBox* LangCmB = nullptr;
+    TMemo* Memo1 = nullptr;
+    TButton* Button1 = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TComponent* ApplicationEvents1 = nullptr;
+
+    // State, in declaration order.
+    std::unique_ptr<TRegistryIniFile> PortRegistry;
+    DCB ComDcb{};
+    HANDLE ComHandle = nullptr;             // 0: never opened; INVALID_HANDLE_VALUE: the open failed
+    TComThread* ComThread = nullptr;        // the running serial link thread; cleared when it ends
+    TUsbThread* UsbThread = nullptr;        // the running module link thread; cleared when it ends
+    TUsbAtmThread* UsbAtmThread = nullptr;  // the running device link thread; cleared when it ends
+    std::vector<uint8_t> FileBuffer;
+    std::shared_ptr<const FirmwareImage> Firmware;
+    int32_t FirmwareSize = 0;
+    int32_t FirmwareType = 0;
+    int32_t ConnectedType = 0;
+    uint8_t ComStarted = 0;
+    uint8_t UsbAdapterUsed = 0;
+    uint8_t UsbDeviceUsed = 0;
+    FT_HANDLE FtHandle = nullptr;
+    FT_STATUS FtStatus = 0;
+    // Written by a link thread just before the synchronised call that reads it.
+    std::atomic<uint8_t> NeedInit{0};
+    int32_t UsbDeviceCount = 0;
+    HANDLE ReadPipe = nullptr;
+    HANDLE WritePipe = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormDestroy(TObject* Sender);
+    void FormKeyDown(TObject* Sender, uint16_t& Key, unsigned Shift);
+    void COMClick(TObject* Sender);
+    void USBClick(TObject* Sender);
+    void PortNumberChange(TObject* Sender);
+    void HelpButtonClick(TObject* Sender);
+    void Image1Click(TObject* Sender);
+    void LangCmBSelect(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void ShowLongHint(TObject* Sender);
+    void ClearInfoLabels();
+
+    // The firmware file.
+    void OpenButtonClick(TObject* Sender);
+
+    // The links.
+    void OpenComPort();
+    bool OpenUsbAdapter();
+    int FindUsbDevices();
+    bool OpenDevicePipes(void* deviceSet, void* deviceInterface);
+    bool OpenUsbDevice();
+    void InitButtonClick(TObject* Sender);
+    void LoadButtonClick(TObject* Sender);
+
+    // A link thread is running (its closing callback has not yet run).
+    bool LinkRunning() const { return ComThread || UsbThread || UsbAtmThread; }
+    // Asks the running link thread to stop and serves its callbacks until it has ended.
+    void StopLinkThread();
+
+    // Entry 571 filled with the version and the date.
+    std::string VersionStatus() const;
+
+private:
+    void DefineComponents();
+    void StartComThread(int command, std::shared_ptr<const FirmwareImage> image);
+    void StartUsbThread(int command, std::shared_ptr<const FirmwareImage> image);
+    void StartUsbAtmThread(int command, std::shared_ptr<const FirmwareImage> image);
+    bool FDestroyed = false;
+};
+
+extern TMainForm* MainForm;
+
+// A file's version byte as the version label shows it: 5 gives 5_0, 45 gives 4_5, 123 gives 12_3.
+std::string FirmwareVersionText(int version);

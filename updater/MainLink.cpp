@@ -1,0 +1,185 @@
+// Choosing and opening the link, and the Init and Load commands that start a link thread.
+#include <cstring>
+#include <vector>
+
+#include "platform/win/SetupApi.h"
+#include "updater/Error.h"
+#include "updater/Main.h"
+#include "updater/Transtableunit.h"
+#include "updater/comunit.h"
+#include "updater/linkunitUSB.h"
+#include "updater/linkunitUSBGeneral.h"
+
+// The interface class of the device's own USB link.
+const GUID DeviceInterfaceClass = {0xE6EF7DCD, 0x1795, 0x4A08, {0x9F, 0xBF, 0xAA, 0x78, 0x42, 0x3C, 0x26, 0xF0}};
+
+namespace {
+
+void ShowLastSystemError() {
+    std::string text;
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, text);
+    Application->MessageBox(text, "Error", MB_OK | MB_ICONERROR);
+}
+
+// The device path of one interface of the set, or false.
+bool InterfacePath(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA& data, std::string& path) {
+    DWORD size = 0;
+    SetupDiGetDeviceInterfaceDetailA(set, &data, nullptr, 0, &size, nullptr);
+    if (size < DetailHeaderSize + 1) return false;
+    std::vector<uint8_t> detail(size);
+    const DWORD header = DetailHeaderSize;
+    std::memcpy(detail.data(), &header, sizeof header);
+    if (!SetupDiGetDeviceInterfaceDetailA(set, &data, detail.data(), size, nullptr, nullptr)) return false;
+    path = DetailDevicePath(detail.data());
+    return true;
+}
+
+}  // namespace
+
+void TMainForm::OpenComPort() {
+    const int n = PortNumber->ItemIndex() + 1;
+    const std::string name = "//./COM" + std::to_string(n);
+    ComHandle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (ComHandle == INVALID_HANDLE_VALUE) {
+        ShowMessage(FormatMessage(95, {int64_t(n)}));
+        return;
+    }
+    EscapeCommFunction(ComHandle, SETDTR);
+    EscapeCommFunction(ComHandle, SETRTS);
+    COMMTIMEOUTS timeouts;
+    GetCommTimeouts(ComHandle, &timeouts);
+    timeouts.ReadIntervalTimeout = 1000;
+    timeouts.ReadTotalTimeoutMultiplier = 100;
+    timeouts.ReadTotalTimeoutConstant = 10;
+    timeouts.WriteTotalTimeoutMultiplier = 10;
+    timeouts.WriteTotalTimeoutConstant = 10;
+    SetCommTimeouts(ComHandle, &timeouts);
+    GetCommState(ComHandle, &ComDcb);
+    ComDcb.BaudRate = 1200;
+    ComDcb.ByteSize = 8;
+    ComDcb.Parity = NOPARITY;
+    ComDcb.StopBits = ONESTOPBIT;
+    SetCommState(ComHandle, &ComDcb);
+}
+
+bool TMainForm::OpenUsbAdapter() {
+    FtStatus = FT_Open(0, &FtHandle);
+    if (FtStatus != FT_OK) {
+        StatusBar1->SetSimpleText(MessageTable[137]);
+        if (ErrorForm) ErrorForm->ShowError(MessageTable[137]);
+        return false;
+    }
+    FT_ResetDevice(FtHandle);
+    FtStatus = FT_SetBaudRate(FtHandle, 1200);
+    FtStatus = FT_SetDataCharacteristics(FtHandle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE);
+    FtStatus = FT_SetTimeouts(FtHandle, 5000, 5000);
+    return true;
+}
+
+int TMainForm::FindUsbDevices() {
+    HDEVINFO set = SetupDiGetClassDevsA(&DeviceInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    int count = 0;
+    for (DWORD index = 0;; ++index) {
+        SP_DEVICE_INTERFACE_DATA data;
+        data.cbSize = sizeof data;
+        if (!SetupDiEnumDeviceInterfaces(set, nullptr, &DeviceInterfaceClass, index, &data)) break;
+        OpenDevicePipes(set, &data);
+        ++count;
+    }
+    SetupDiDestroyDeviceInfoList(set);
+    return count;
+}
+
+bool TMainForm::OpenDevicePipes(void* deviceSet, void* deviceInterface) {
+    const auto& data = *static_cast<const SP_DEVICE_INTERFACE_DATA*>(deviceInterface);
+    std::string path;
+    if (!InterfacePath(deviceSet, data, path)) return false;
+    // The pipes of an earlier interface are closed, not leaked: only the last one's stay.
+    if (WritePipe && WritePipe != INVALID_HANDLE_VALUE) CloseHandle(WritePipe);
+    WritePipe = CreateFileA((path + "\\PIPE00").c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (!InterfacePath(deviceSet, data, path)) return false;
+    if (ReadPipe && ReadPipe != INVALID_HANDLE_VALUE) CloseHandle(ReadPipe);
+    ReadPipe = CreateFileA((path + "\\PIPE01").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (ReadPipe == INVALID_HANDLE_VALUE || WritePipe == INVALID_HANDLE_VALUE) ShowLastSystemError();
+    return true;
+}
+
+bool TMainForm::OpenUsbDevice() {
+    UsbDeviceCount = FindUsbDevices();
+    for (HANDLE pipe : {WritePipe, ReadPipe})
+        if (pipe != INVALID_HANDLE_VALUE) FlushFileBuffers(pipe);
+    return UsbDeviceCount > 0;
+}
+
+void TMainForm::StartComThread(int command, std::shared_ptr<const FirmwareImage> image) {
+    auto* thread = new TComThread(command, std::move(image));
+    ComThread = thread;
+    thread->SetPriority(tpTimeCritical);
+    thread->FPort = ComHandle;
+    thread->Resume();
+}
+
+void TMainForm::StartUsbThread(int command, std::shared_ptr<const FirmwareImage> image) {
+    auto* thread = new TUsbThread(FtHandle, command, std::move(image));
+    UsbThread = thread;
+    thread->SetPriority(tpTimeCritical);
+    thread->FPort = FtHandle;
+    thread->Resume();
+}
+
+void TMainForm::StartUsbAtmThread(int command, std::shared_ptr<const FirmwareImage> image) {
+    auto* thread = new TUsbAtmThread(WritePipe, ReadPipe, command, std::move(image));
+    UsbAtmThread = thread;
+    thread->SetPriority(tpTimeCritical);
+    thread->Resume();
+}
+
+void TMainForm::InitButtonClick(TObject*) {
+    if (LinkRunning()) return;   // one link operation at a time
+    StatusBar1->SetSimpleText(VersionStatus());
+    ClearInfoLabels();
+    LoadButton->SetEnabled(false);
+    pb1->SetPosition(0);
+    Plabel->SetCaption("0%");
+
+    if (USB->Checked() && USBtype->ItemIndex() == 0) {
+        if (!OpenUsbDevice()) {
+            Application->MessageBox(MessageTable[137], MessageTable[174], MB_OK | MB_ICONERROR);
+            StatusBar1->SetSimpleText(MessageTable[137]);
+            return;
+        }
+        UsbDeviceUsed = 1;
+        StartUsbAtmThread(0, nullptr);
+        InitButton->SetEnabled(false);
+    } else if (USB->Checked()) {
+        if (!FtHandle) OpenUsbAdapter();
+        UsbAdapterUsed = 1;
+        StartUsbThread(0, nullptr);
+        InitButton->SetEnabled(false);
+    } else if (COM->Checked()) {
+        ComStarted = 1;
+        if (!ComHandle) OpenComPort();
+        StartComThread(0, nullptr);
+        InitButton->SetEnabled(false);
+    }
+}
+
+void TMainForm::LoadButtonClick(TObject*) {
+    // A link thread reads the image throughout its run: without one there is nothing to send.
+    if (LinkRunning() || !Firmware) return;
+    StatusBar1->SetSimpleText(VersionStatus());
+    pb1->SetPosition(0);
+    Plabel->SetCaption("0%");
+
+    if (COM->Checked()) {
+        if (!ComHandle) OpenComPort();
+        StartComThread(1, Firmware);
+        ComStarted = 1;
+    } else if (USB->Checked() && USBtype->ItemIndex() == 0) {
+        StartUsbAtmThread(1, Firmware);
+    } else if (USB->Checked()) {
+        StartUsbThread(1, Firmware);
+    }
+    PortGroup->SetEnabled(false);
+}

@@ -1,0 +1,53 @@
+// The USB device update link: the device's own pipes, 8-byte identification frames with CRC-16/ARC,
+// and a programming run in single bytes and 64-byte blocks.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/vcl/Thread.h"
+#include "platform/win/Handles.h"
+#include "updater/Main.h"
+
+class TUsbAtmThread : public TThread {
+public:
+    TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command, std::shared_ptr<const FirmwareImage> data);
+    ~TUsbAtmThread() override;
+    std::string ClassName() const override { return "TUsbAtmThread"; }
+
+    int32_t FCommand = 0;
+    int32_t FState = 0;
+    std::shared_ptr<const FirmwareImage> FData;
+    int32_t FProgress = 0;
+    uint16_t FCrc = 0;
+
+    void Crc16Update(uint8_t byte);
+    uint8_t ReadByte();
+    bool WriteByte(uint8_t byte);
+    bool WriteBlock(const uint8_t* block);   // 64 bytes
+
+    void ShowState();
+    void ShowProgress();
+    void ShowDeviceType();
+    void DisableDuringLink();
+    void EnableAfterLink();
+
+protected:
+    void Execute() override;
+
+private:
+    void Identify();
+    void Program();
+    void Report(int32_t state);
+    void Progress(int32_t progress);
+    void ShowSystemError();
+    // Flush both pipes, UsbDeviceUsed := 0, close ReadPipe then WritePipe, clear both; on the main thread.
+    void CloseLink();
+    TMainForm* FForm;
+    // The pipes the window gave this run; they stay the window's until the link is closed.
+    HANDLE FWritePipe;
+    HANDLE FReadPipe;
+};
+
+// The device's firmware version as the type label shows it: 45 gives 4_5, 5 gives 0_5, 123 gives 1_23.
+std::string DeviceVersionText(uint8_t version);
