@@ -1,5 +1,8 @@
 #include "configurator/Main.h"
 
+#include "configurator/Drawing.h"
+#include "platform/chart/Chart.h"
+
 #include "platform/win/Shell.h"
 
 TMainForm* MainForm = nullptr;
@@ -173,9 +176,46 @@ void TMainForm::PowerCD1Click(TObject*) {}
 // Device link: configurator/MainLink.cpp.
 
 // ---- Relay-1 preview and the diagram entry ----
-// STUBS: the diagram work fills these in.
 
-void TMainForm::GraphClick(TObject*) {}
-void TMainForm::GraphResult(TObject*) {}
-void TMainForm::PageControl2Change(TObject*) {}
-void TMainForm::Timer2Timer(TObject*) {}
+void TMainForm::GraphClick(TObject*) {
+    DrawForm->GraphResult(Relay<TCheckBox>("AlarmEvent", 1));
+    DrawForm->ShowModal();
+}
+
+void TMainForm::GraphResult(TObject*) {
+    int N = PageControl2->ActivePageIndex() + 1;
+    PreviewLoopCount = 0;
+    for (int l = 1; l <= 48; ++l)
+        if (LoopBox(N, l)->Checked()) ++PreviewLoopCount;
+    // The preview panel is never shown, so whatever the relay's class, the preview is left blank.
+    ResetPreviewChart();
+}
+
+void TMainForm::ResetPreviewChart() {
+    int p = PageControl2->ActivePageIndex();
+    // Only relay 1's page has a preview; the names of other pages' numbers are not looked up past it.
+    auto* line = dynamic_cast<TLineSeries*>(FindComponent("Series" + std::to_string(10 * p + 1)));
+    if (line) line->Clear();
+    for (int n = 10 * p + 2; n <= 10 * p + 26; ++n)
+        if (auto* shape = dynamic_cast<TChartShape*>(FindComponent("Series" + std::to_string(n)))) {
+            shape->Text().Clear();
+            shape->SetTransparent(true);
+        }
+}
+
+void TMainForm::PageControl2Change(TObject*) {
+    if (!GraphPanel->Visible()) return;
+    GraphPanel->Hide();
+    Graph->Font().SetColor(clWindowText);
+}
+
+void TMainForm::Timer2Timer(TObject*) {
+    Timer2->SetEnabled(false);
+    // The panel only follows the mouse while the Graph caption is red, which nothing sets.
+    if (Graph->Font().Color() == clRed) {
+        GraphPanel->Show();
+        Screen->SetCursor(crDefault);
+        Bevel10->SetBounds(Bevel10->Left(), Bevel10->Top(), 617, 6);
+    }
+    Timer2->SetEnabled(true);
+}

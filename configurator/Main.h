@@ -173,6 +173,7 @@ public:
     void GraphResult(TObject* Sender);
     void PageControl2Change(TObject* Sender);
     void Timer2Timer(TObject* Sender);
+    void ResetPreviewChart();
 
 private:
     // The design state: every component in definition order (forms/relset47x/MainForm.cpp).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "configurator/Main.h"
+#include "platform/chart/Chart.h"
 
 namespace {
 
@@ -244,6 +245,25 @@ void AddExtra(TMainForm* form, TTabSheet* page, int r) {
     }
 }
 
+// The preview chart of relay 1: a line series and 25 shapes on fixed axes without labels.
+void AddPreviewChart(TMainForm* form, TPanel* panel) {
+    auto* chart = Add<TChart>(form, panel, "Chart1", -1, 2, 414, 236);
+    chart->BottomAxis = {0, 20, 1, false, false};
+    chart->LeftAxis = {0, 10, 1, false, false};
+    auto* line = new TLineSeries(form);
+    line->SetName("Series1");
+    line->SetSeriesColor(clRed);
+    line->PointerVisible = true;
+    line->SetParentChart(chart);
+    for (int n = 2; n <= 26; ++n) {
+        auto* shape = new TChartShape(form);
+        shape->SetName("Series" + std::to_string(n));
+        bool pyramid = n == 2 || n == 3 || n == 4 || n == 9 || n == 10 || n == 25 || n == 26;
+        shape->Style = pyramid ? chasPyramid : chasRectangle;
+        shape->SetParentChart(chart);
+    }
+}
+
 void AddRelayPage(TMainForm* form, int r) {
     TTabSheet* page = AddPage(form, form->PageControl2, "Rele" + std::to_string(r), "Реле №" + std::to_string(r));
     form->Rele[r] = page;
@@ -272,6 +292,7 @@ void AddRelayPage(TMainForm* form, int r) {
         form->GraphPanel->SetHint("Схема работы реле №1");
         form->GraphPanel->SetShowHint(true);
         form->GraphPanel->SetVisible(false);
+        AddPreviewChart(form, form->GraphPanel);
         form->Button1 = Add<TButton>(form, page, "Button1", 540, 4, 75, 25, "Button1");
         form->Button1->SetVisible(false);
         form->Button1->OnClick = On(form, &TMainForm::Button1Click);
