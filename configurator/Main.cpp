@@ -193,11 +193,12 @@ void TMainForm::GraphResult(TObject*) {
 
 void TMainForm::ResetPreviewChart() {
     int p = PageControl2->ActivePageIndex();
-    // Only relay 1's page has a preview; the names of other pages' numbers are not looked up past it.
-    auto* line = dynamic_cast<TLineSeries*>(FindComponent("Series" + std::to_string(10 * p + 1)));
+    // Names past the preview's 26 series, or of another kind, are passed over.
+    auto* chart = Named<TChart>("Chart1");
+    auto* line = dynamic_cast<TLineSeries*>(chart->FindComponent("Series" + std::to_string(10 * p + 1)));
     if (line) line->Clear();
     for (int n = 10 * p + 2; n <= 10 * p + 26; ++n)
-        if (auto* shape = dynamic_cast<TChartShape*>(FindComponent("Series" + std::to_string(n)))) {
+        if (auto* shape = dynamic_cast<TChartShape*>(chart->FindComponent("Series" + std::to_string(n)))) {
             shape->Text().Clear();
             shape->SetTransparent(true);
         }

@@ -245,18 +245,19 @@ void AddExtra(TMainForm* form, TTabSheet* page, int r) {
     }
 }
 
-// The preview chart of relay 1: a line series and 25 shapes on fixed axes without labels.
+// The preview chart of relay 1: a line series and 25 shapes on fixed axes without labels. The chart
+// owns its series, so that the window's own components keep the order that numbers its texts.
 void AddPreviewChart(TMainForm* form, TPanel* panel) {
-    auto* chart = Add<TChart>(form, panel, "Chart1", -1, 2, 414, 236);
+    auto* chart = Add<TChart>(form, panel, "Chart1", 0, 2, 412, 236);
     chart->BottomAxis = {0, 20, 1, false, false};
     chart->LeftAxis = {0, 10, 1, false, false};
-    auto* line = new TLineSeries(form);
+    auto* line = new TLineSeries(chart);
     line->SetName("Series1");
     line->SetSeriesColor(clRed);
     line->PointerVisible = true;
     line->SetParentChart(chart);
     for (int n = 2; n <= 26; ++n) {
-        auto* shape = new TChartShape(form);
+        auto* shape = new TChartShape(chart);
         shape->SetName("Series" + std::to_string(n));
         bool pyramid = n == 2 || n == 3 || n == 4 || n == 9 || n == 10 || n == 25 || n == 26;
         shape->Style = pyramid ? chasPyramid : chasRectangle;

@@ -153,7 +153,7 @@ TEST_F(Window, GraphButtonDrawsThenShowsTheWindowModally) {
     EXPECT_EQ(preview->Parent(), main->GraphPanel);
     EXPECT_EQ(preview->SeriesCount(), 26);
     main->Relay<TCheckBox>("ErrorFire", 1)->SetChecked(true);
-    EXPECT_TRUE(main->Find<TChartShape>("Series26")->Transparent());
+    EXPECT_TRUE(preview->Find<TChartShape>("Series26")->Transparent());
 }
 
 }  // namespace
