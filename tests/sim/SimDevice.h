@@ -56,6 +56,8 @@ protected:
     virtual void OnByte(uint8_t byte) = 0;
     // The device's own bytes, from OnByte.
     void Send(const std::vector<uint8_t>& bytes);
+    // The end the platform opens (Memory: one end of the socketpair).
+    int PortDescriptor() const { return FPortFd; }
 
 private:
     void Run();
