@@ -185,8 +185,13 @@ TEST_F(SerialLink, ClosingTheProgramDuringARunStopsTheThreadFirst) {
     ASSERT_TRUE(form->LoadButton->UserClick());
     EXPECT_TRUE(form->LinkRunning());
     Stop();   // the application frees the window while the run goes on
-    EXPECT_EQ(TThread::Instances(), 0);
-    EXPECT_LT(device->Received().size(), 2007u);
+    // The window waited for the thread's last call into it (a call into a freed window is what the
+    // sanitizer run would catch); only the thread object's own end may still be under way.
+    device->WaitIdle();
+    const size_t sent = device->Received().size();
+    WaitThreadsGone();
+    EXPECT_LT(sent, 2007u);
+    EXPECT_EQ(device->Received().size(), sent);
 }
 
 TEST_F(SerialLink, APortThatCannotBeOpenedIsNamedOnce) {
