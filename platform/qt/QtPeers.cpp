@@ -22,6 +22,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/qt/QtChart.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -916,6 +917,7 @@ TQtPeer* CreateQtPeer(TControl* c, QWidget* parent) {
     if (auto* x = dynamic_cast<TPageControl*>(c)) return new TPageControlPeer(x, parent);
     if (auto* x = dynamic_cast<TStatusBar*>(c)) return new TStatusBarPeer(x, parent);
     if (auto* x = dynamic_cast<TProgressBar*>(c)) return new TProgressBarPeer(x, parent);
+    if (auto* x = dynamic_cast<TChart*>(c)) return CreateChartPeer(x, parent);
     return new TPlainPeer(c, parent);
 }
 

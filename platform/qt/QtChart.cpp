@@ -1,0 +1,147 @@
+#include "platform/qt/QtChart.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+#include "platform/chart/Printers.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+class TPainterCanvas : public TChartCanvas {
+public:
+    explicit TPainterCanvas(QPainter& painter) : FPainter(painter) {}
+
+    void SetPen(TColor color, int width, TPenStyle style) override {
+        if (style == TPenStyle::psClear) {
+            FPainter.setPen(Qt::NoPen);
+            return;
+        }
+        // Round ends, as the system's pens have, so that the corners of a thick stair line close.
+        FPainter.setPen(QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    void SetBrush(TColor color, TBrushStyle style) override {
+        FPainter.setBrush(style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(color)));
+    }
+    void SetFont(const std::string& name, int height, unsigned style, TColor color) override {
+        QFont font(QString::fromStdString(name));
+        font.setPixelSize(std::max(1, height));
+        font.setBold(style & fsBold);
+        font.setItalic(style & fsItalic);
+        font.setUnderline(style & fsUnderline);
+        FPainter.setFont(font);
+        FTextColor = ToQColor(color);
+    }
+    void MoveTo(int x, int y) override { FAt = QPoint(x, y); }
+    void LineTo(int x, int y) override {
+        FPainter.drawLine(FAt, QPoint(x, y));
+        FAt = QPoint(x, y);
+    }
+    void Rectangle(const TRect& r) override {
+        // The right and bottom edges lie outside, as with the system's rectangles.
+        if (FPainter.pen().style() == Qt::NoPen) {
+            if (FPainter.brush().style() != Qt::NoBrush) FPainter.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), FPainter.brush());
+            return;
+        }
+        FPainter.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+    }
+    void Polygon(const std::vector<TPoint>& points) override {
+        QPolygon polygon;
+        for (const TPoint& p : points) polygon << QPoint(p.X, p.Y);
+        FPainter.drawPolygon(polygon);
+    }
+    void TextOut(int x, int y, const std::string& text) override {
+        QPen pen = FPainter.pen();
+        FPainter.setPen(FTextColor);
+        FPainter.drawText(x, y + QFontMetrics(FPainter.font()).ascent(), QString::fromStdString(text));
+        FPainter.setPen(pen);
+    }
+    int TextWidth(const std::string& text) override {
+        return QFontMetrics(FPainter.font()).horizontalAdvance(QString::fromStdString(text));
+    }
+    int TextHeight(const std::string&) override { return QFontMetrics(FPainter.font()).height(); }
+
+private:
+    QPainter& FPainter;
+    QPoint FAt;
+    QColor FTextColor = Qt::black;
+};
+
+class TChartWidget : public QWidget {
+public:
+    TChartWidget(TChart* chart, QWidget* parent) : QWidget(parent), FChart(chart) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        TPainterCanvas canvas(painter);
+        FChart->Paint(canvas, {0, 0, width(), height()});
+    }
+
+private:
+    TChart* FChart;
+};
+
+class TChartPeer : public TQtPeer {
+public:
+    TChartPeer(TChart* chart, QWidget* parent) : TQtPeer(chart, new TChartWidget(chart, parent)) {}
+};
+
+// The default printer of the system, one page per job.
+class TQtPrinter : public TPrinter {
+public:
+    void BeginDoc() override {
+        if (FPainter) throw Exception("Printing in progress");
+        if (QPrinterInfo::defaultPrinter().isNull())
+            throw Exception("There is no default printer currently selected");
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        FPainter = std::make_unique<QPainter>();
+        if (!FPainter->begin(FPrinter.get())) {
+            FPainter.reset();
+            throw Exception("Printer selected is not valid");
+        }
+    }
+    void EndDoc() override {
+        if (!FPainter) throw Exception("Printer is not currently printing");
+        FPainter->end();
+        FPainter.reset();
+    }
+    void Abort() override {
+        if (FPrinter && FPainter) FPrinter->abort();
+        if (FPainter && FPainter->isActive()) FPainter->end();
+        FPainter.reset();
+    }
+    bool Printing() const override { return FPainter != nullptr; }
+    int PageWidth() const override { return FPrinter ? FPrinter->width() : 0; }
+    int PageHeight() const override { return FPrinter ? FPrinter->height() : 0; }
+    void Draw(const TRect& rect, const std::function<void(TChartCanvas&)>& paint) override {
+        if (!FPainter) throw Exception("Printer is not currently printing");
+        FPainter->save();
+        FPainter->setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+        TPainterCanvas canvas(*FPainter);
+        paint(canvas);
+        FPainter->restore();
+    }
+    void SetCanvasFont(const std::string& name, int size, unsigned style) override {
+        if (!FPainter) return;
+        QFont font(QString::fromStdString(name), size);
+        font.setBold(style & fsBold);
+        FPainter->setFont(font);
+    }
+
+private:
+    std::unique_ptr<QPrinter> FPrinter;
+    std::unique_ptr<QPainter> FPainter;
+};
+
+}  // namespace
+
+TQtPeer* CreateChartPeer(TChart* chart, QWidget* parent) {
+    static TQtPrinter printer;
+    SetPrinter(&printer);
+    return new TChartPeer(chart, parent);
+}
