@@ -29,6 +29,7 @@ struct Link : Updater {
     ProgramFolder folder;
     std::unique_ptr<TFastClock> clock;
     TRecordingWidgetset recording;
+    TSimDevice* sim = nullptr;   // the device on the link: its records are complete after each operation
 
     void SetUp() override {
         clock = std::make_unique<TFastClock>();
@@ -63,10 +64,12 @@ struct Link : Updater {
     void Init() {
         ASSERT_TRUE(form->InitButton->UserClick());
         WaitThreadsGone();
+        if (sim) sim->WaitIdle();
     }
     void Load() {
         ASSERT_TRUE(form->LoadButton->UserClick());
         WaitThreadsGone();
+        if (sim) sim->WaitIdle();
     }
     // Opens a firmware file for the identified device through the Open command.
     void OpenFile(const std::vector<uint8_t>& bytes) {

@@ -12,10 +12,12 @@ struct ModuleLink : Link {
         Link::SetUp();
         device = std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 20);
         device->AttachAsAdapter();
+        sim = device.get();
         ChooseUsb(1);
     }
     void TearDown() override {
         Link::TearDown();
+        sim = nullptr;
         device.reset();
     }
 };
@@ -90,6 +92,7 @@ TEST_F(ModuleLink, NoFinalStatusWithinTheTimeOutFailsTheRun) {
 }
 
 TEST_F(ModuleLink, AModuleThatCannotBeOpenedIsReported) {
+    sim = nullptr;
     device.reset();   // the adapter leads nowhere now
     SetAdapterPath((folder.Dir / "no-adapter").string());
     std::vector<std::string> errors;

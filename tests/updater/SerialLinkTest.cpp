@@ -13,10 +13,12 @@ struct SerialLink : Link {
         Link::SetUp();
         device = std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 7);
         device->AttachAsComPort(3);
+        sim = device.get();
         ChooseSerial(3);
     }
     void TearDown() override {
         Link::TearDown();
+        sim = nullptr;
         device.reset();
     }
     std::vector<uint8_t> Answer(uint8_t type) {
@@ -70,6 +72,7 @@ TEST_F(SerialLink, BadAnswersAreReportedAndRefused) {
         ASSERT_TRUE(form->InitButton->UserClick());
         form->StatusBar1->SetSimpleText("before");
         WaitThreadsGone();
+        device->WaitIdle();
         EXPECT_EQ(BoxTexts(), c.boxes);
         EXPECT_EQ(form->StatusBar1->SimpleText(), c.status);
         EXPECT_EQ(device->Verdicts().back(), 0xFF);
