@@ -1,0 +1,192 @@
+// The USB device link against a simulated device plugged in as a device interface: finding it,
+// the 8-byte identification with CRC-16, the programming run in bytes and 64-byte blocks, the
+// pipes kept or closed, and a window closed while a read waits on a silent device.
+#include "tests/updater/LinkFixture.h"
+
+namespace {
+
+using namespace updater_test;
+
+struct DeviceLink : Link {
+    std::unique_ptr<TSimUsbDevice> device;
+    void SetUp() override {
+        Link::SetUp();
+        device = std::make_unique<TSimUsbDevice>(11, 45);
+        sim = device.get();
+    }
+    void TearDown() override {
+        Link::TearDown();
+        sim = nullptr;
+        device.reset();
+    }
+    static std::vector<uint8_t> Answer(uint8_t type, uint8_t version) {
+        std::vector<uint8_t> a{0x55, 0x55, type, version, 0, 0, 0, 0};
+        const uint16_t crc = Crc16Arc(a.data(), 6);
+        a[6] = uint8_t(crc);
+        a[7] = uint8_t(crc >> 8);
+        return a;
+    }
+    // A device file of size bytes: header for type 11, then a counting payload.
+    static std::vector<uint8_t> DeviceFile(size_t size) {
+        std::vector<uint8_t> bytes{0x55, 0x55, 11, 45, uint8_t((size - 7) >> 8), uint8_t(size - 7)};
+        for (size_t i = bytes.size(); i < size; ++i) bytes.push_back(uint8_t(i * 13));
+        return bytes;
+    }
+};
+
+TEST_F(DeviceLink, AGoodIdentificationShowsTypeAndVersionAndKeepsThePipes) {
+    Init();
+    EXPECT_EQ(device->Received(), (std::vector<uint8_t>{0x55, 0x55, 0xA0, 0xAA, 0x00, 0x00, 0x02, 0x29}));
+    EXPECT_EQ(form->ConnectedType, 11);
+    EXPECT_EQ(form->TypeLabel->Caption(), "m524 4_5)");
+    EXPECT_EQ(form->UsbDeviceCount, 1);
+    EXPECT_EQ(form->UsbDeviceUsed, 1);
+    EXPECT_NE(form->ReadPipe, nullptr);
+    EXPECT_NE(form->WritePipe, nullptr);
+    EXPECT_EQ(Controls(), "-O-G-H");
+    EXPECT_TRUE(Headless().Scripted.Boxes.empty());
+}
+
+TEST_F(DeviceLink, TheVersionOfType11AndTheNameOfType18) {
+    struct Case { uint8_t type; uint8_t version; std::string shown; };
+    for (const Case& c : std::vector<Case>{{11, 5, "m524 0_5)"}, {11, 123, "m524 1_23)"}, {11, 100, "m524 1_00)"},
+                                           {18, 45, "m523"}, {6, 45, "6"}, {7, 45, "m513"}}) {
+        TUsbDeviceFaults faults;
+        faults.Answer = Answer(c.type, c.version);
+        device->SetFaults(faults);
+        form->InitButton->SetEnabled(true);
+        Init();
+        EXPECT_EQ(form->TypeLabel->Caption(), c.shown);
+    }
+}
+
+TEST_F(DeviceLink, AWrongCrcKeepsThePipesAndABadHeaderClosesThem) {
+    std::vector<uint8_t> answer = Answer(11, 45);
+    answer[7] ^= 1;
+    TUsbDeviceFaults faults;
+    faults.Answer = answer;
+    device->SetFaults(faults);
+    Init();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m64"});
+    EXPECT_NE(form->ReadPipe, nullptr);
+    EXPECT_EQ(form->UsbDeviceUsed, 1);
+    EXPECT_TRUE(form->InitButton->Enabled());
+
+    faults.Answer = {0x55, 0x00, 11, 45, 0, 0, 0, 0};
+    device->SetFaults(faults);
+    Headless().Scripted.Clear();
+    Init();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m25"});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m25");
+    EXPECT_EQ(form->ReadPipe, nullptr);
+    EXPECT_EQ(form->WritePipe, nullptr);
+    EXPECT_EQ(form->UsbDeviceUsed, 0);
+    EXPECT_TRUE(form->InitButton->Enabled());
+}
+
+TEST_F(DeviceLink, NoDeviceMeansABoxAndNoThread) {
+    device.reset();
+    sim = nullptr;
+    Init();
+    ASSERT_EQ(Headless().Scripted.Boxes.size(), 1u);
+    EXPECT_EQ(Headless().Scripted.Boxes[0].Text, "m137");
+    EXPECT_EQ(Headless().Scripted.Boxes[0].Caption, "m174");
+    EXPECT_EQ(Headless().Scripted.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m137");
+    EXPECT_TRUE(form->InitButton->Enabled());
+    EXPECT_EQ(form->UsbDeviceCount, 0);
+}
+
+TEST_F(DeviceLink, OfTwoDevicesTheLastOneEnumeratedIsUsed) {
+    TSimUsbDevice second(7, 12, "\\\\?\\usb#vid_16c0&pid_05dc#second");
+    Init();
+    second.WaitIdle();
+    EXPECT_EQ(form->UsbDeviceCount, 2);
+    EXPECT_EQ(device->IdentifyRequests(), 0);
+    EXPECT_EQ(second.IdentifyRequests(), 1);
+    EXPECT_EQ(form->TypeLabel->Caption(), "m513");
+    Stop();
+    WaitThreadsGone();
+}
+
+TEST_F(DeviceLink, AFileOfTheDevicesFormIsSentOnceInBytesAndBlocks) {
+    Init();
+    const std::vector<uint8_t> file = DeviceFile(8 + 16 * 64 + 2);   // 1034 bytes
+    device->SetProgramLength(file.size());
+    OpenFile(file);
+    device->ClearLog();
+    recording.Shown.clear();
+    const int64_t start = ClockMs();
+    Load();
+
+    ASSERT_EQ(device->Firmware().size(), 1u);
+    EXPECT_EQ(device->Firmware()[0], file);
+    // 10 ms after every fourth block (byte 8 + 256 m), and between the last two bytes.
+    std::map<size_t, int64_t> gaps;
+    for (size_t m = 1; m <= 4; ++m) gaps[8 + 256 * m] = 10;
+    gaps[1033] = 10;
+    EXPECT_EQ(Gaps(device->Log()), gaps);
+    EXPECT_EQ(ClockMs() - start, 5 * 10 + 25);
+    std::vector<std::string> progress;
+    for (int i = 7; i < 1032; i += 8) {
+        std::string p = std::to_string((i + 1) * 100 / 1034) + "%";
+        if (progress.empty() ? p != "0%" : p != progress.back()) progress.push_back(p);
+    }
+    progress.push_back("100%");
+    EXPECT_EQ(recording.Shown, progress);
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    EXPECT_EQ(form->ReadPipe, nullptr);
+    EXPECT_EQ(form->UsbDeviceUsed, 0);
+    EXPECT_EQ(Controls(), "I--G-H");
+}
+
+TEST_F(DeviceLink, ABlockThatCompletesOnTheLastByteRepeatsTheLastTwo) {
+    Init();
+    const std::vector<uint8_t> file = DeviceFile(8 + 2 * 64);
+    std::vector<uint8_t> wire(file.begin(), file.begin() + 72);
+    wire.insert(wire.end(), file.end() - 2, file.end());
+    wire.insert(wire.end(), file.begin() + 72, file.end());
+    device->SetProgramLength(wire.size());
+    OpenFile(file);
+    device->ClearLog();
+    Load();
+    ASSERT_EQ(device->Firmware().size(), 1u);
+    EXPECT_EQ(device->Firmware()[0], wire);
+}
+
+TEST_F(DeviceLink, ARefusedRunClosesTheLink) {
+    Init();
+    const std::vector<uint8_t> file = DeviceFile(8 + 64 + 2);
+    device->SetProgramLength(file.size());
+    TUsbDeviceFaults faults;
+    faults.FinalStatus = 3;
+    device->SetFaults(faults);
+    OpenFile(file);
+    Load();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m63"});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m63");
+    EXPECT_EQ(form->ReadPipe, nullptr);
+    EXPECT_EQ(Controls(), "I--G-H");
+}
+
+TEST_F(DeviceLink, ClosingTheWindowWakesAReadOnASilentDevice) {
+    TUsbDeviceFaults faults;
+    faults.Silent = true;
+    device->SetFaults(faults);
+    const int64_t start = ClockMs();
+    ASSERT_TRUE(form->InitButton->UserClick());
+    // Past the 50 ms before the answer: the thread reads now, and the device never answers.
+    while (ClockMs() < start + 50) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(form->LinkRunning());
+    form->UserClose();   // closes both pipes; the blocked read fails and the thread ends
+    EXPECT_FALSE(form->LinkRunning());
+    EXPECT_TRUE(Application->Terminated());
+    const std::vector<TShownBox>& boxes = Headless().Scripted.Boxes;
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].Caption, "Error");
+    EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(boxes[1].Text, "m65");
+}
+
+}  // namespace
