@@ -14,6 +14,60 @@ constexpr double L = 19, H = 33;
 
 bool Set(int index) { return index >= 1 && index <= 254; }
 
+// The drawing vocabulary of the groups that add their points directly.
+struct TPen {
+    TDrawForm* Form;
+
+    void Trace(double x, double y, TColor color = clRed, const std::string& label = {}) const {
+        Form->Line(2)->AddXY(x, y, label, color);
+    }
+    void Trace(std::initializer_list<std::pair<double, double>> points) const {
+        for (auto [x, y] : points) Trace(x, y);
+    }
+    // Dashed stretch of the trace from s (the red point just before it) at level y: white and red
+    // points 0.2 apart until x reaches e; the x of the last red point is returned.
+    float Dash(float s, double y, double e, bool strict = false) const {
+        float x = s;
+        do {
+            x += 0.2f;
+            Trace(x, y, clWhite);
+            x += 0.2f;
+            Trace(x, y);
+        } while (strict ? !(x > e) : !(x >= e));
+        return x;
+    }
+    // Grey marker on series n at x from level y0, n steps up or down.
+    void Grey(int n, double x, double y0, int dir, int steps) const {
+        double sign = dir == Up ? 1 : -1;
+        for (int k = 1; k <= steps; ++k) {
+            Form->Line(n)->AddXY(x, y0 + sign * (k - 0.5), "", clGray);
+            Form->Line(n)->AddXY(x, y0 + sign * k, "", clWhite);
+        }
+    }
+    void Box(int n, std::initializer_list<std::string> lines, double x0, double x1, double y0, double y1) const {
+        TChartShape* shape = Form->Shape(n);
+        shape->SetTransparent(false);
+        shape->Text().Clear();
+        for (const std::string& line : lines) shape->Text().Add(line);
+        shape->SetX0(x0);
+        shape->SetX1(x1);
+        shape->SetY0(y0);
+        shape->SetY1(y1);
+    }
+    void Captions(const std::string& text) const {
+        for (TLabel* label : {Form->Label10, Form->Label11}) {
+            label->SetBounds(label->Left(), label->Top(), 96, label->Height());
+            label->SetCaption(text);
+        }
+    }
+};
+
+// The bar of the longer time gets 0.2 more, whether or not the bars were equal.
+void LongerBarRule(int iZ, int iR, float& Lz, float& Lr) {
+    if (iZ < iR) Lr += 0.2f;
+    else if (iR < iZ) Lz += 0.2f;
+}
+
 }  // namespace
 
 // Other events with arming by one loop.
@@ -212,7 +266,259 @@ void TDrawForm::OtherEventsOneLoop(const TRelay& relay) {
 }
 
 void TDrawForm::OtherEventsAllLoops(const TRelay&) { ClearDiagram(); }
-void TDrawForm::OtherEventsAlone(const TRelay&) { ClearDiagram(); }
-void TDrawForm::OtherEventsAllTimes(const TRelay&) { ClearDiagram(); }
 void TDrawForm::OneLoopAlone(const TRelay&) { ClearDiagram(); }
 void TDrawForm::AllLoopsAlone(const TRelay&) { ClearDiagram(); }
+
+// Other events alone.
+void TDrawForm::OtherEventsAlone(const TRelay& relay) {
+    const int iR = relay.iR, iZ = relay.iZ, iD = relay.iD;
+    const bool inv = relay.Inverted, one = IICount < 2;
+    TPen pen{this};
+    auto entry = [this](int k) { return Message(k); };
+    ClearDiagram();
+    pen.Captions(entry(403));
+
+    int kind = 0;
+    double A = 0;
+    if (iZ == 255) { kind = 7; A = inv ? H : L; }
+    else if (iR != 255) {
+        if (Set(iZ) && iR == 0) { kind = 1; A = inv ? H : L; }
+        else if (Set(iR) && iZ == 0) { kind = 1; A = inv ? L : H; }
+        else if (Set(iZ) && Set(iR) && (iD == 0 || iD == 255)) { kind = 2; A = inv ? L : H; }
+        else if (Set(iZ) && Set(iR) && Set(iD)) { OtherEventsAllTimes(relay); return; }
+    } else { kind = 7; A = inv ? L : H; }
+    if (kind == 0) return;
+    const double B = A == H ? L : H;
+    const int outA = A == H ? Up : Down, outB = B == H ? Up : Down;
+    auto height = [](double level) { return level == H ? 35.0 : 16.0; };
+    const bool high = A == H;
+    const std::string bar = high ? entry(402) : "Tр";   // Latin T, Cyrillic р
+
+    if (kind == 1) {
+        auto [Lz, Lr] = TimeBarLengths();
+        (void)Lz;
+        if (one) {
+            pen.Trace({{0, A}, {3, A}});
+            pen.Dash(3, A, 6);
+            pen.Trace({{9, A}, {9, B}, {9 + Lr, B}, {9 + Lr, A}, {12 + Lr, A}});
+            pen.Dash(12 + Lr, A, 17);
+            pen.Trace(20, A);
+            pen.Grey(41, 9, A, outA, 5);
+            pen.Grey(33, 9, B, outB, 5);
+            pen.Grey(34, 9 + Lr, B, outB, 5);
+            DrawDimensionArrow36(9, 9 + Lr, height(B));
+            DrawPointerArrow42(9, 12, height(A));
+            pen.Box(13, {entry(405)}, 7 + Lr / 2, 11 + Lr / 2, high ? 14 : 38.5, high ? 13 : 40);
+            pen.Box(12, {entry(396)}, 9, 14, high ? 35.5 : 15, high ? 37 : 14);
+            pen.Box(7, {bar}, 8.7 + Lr / 2, 9.3 + Lr / 2, high ? 16.4 : 35.4, high ? 18 : 37);
+        } else {
+            pen.Trace({{0, A}, {4, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {9, A}});
+            pen.Dash(9, A, 12);
+            pen.Trace({{15, A}, {15, B}, {15 + Lr, B}, {15 + Lr, A}, {20, A}});
+            pen.Grey(40, 4, A, outA, 5);
+            pen.Grey(41, 15, A, outA, 5);
+            pen.Grey(32, 4, B, outB, 5);
+            pen.Grey(35, 4 + Lr, B, outB, 5);
+            pen.Grey(33, 15, B, outB, 5);
+            pen.Grey(34, 15 + Lr, B, outB, 5);
+            DrawPointerArrow42(4, 7, height(A));
+            DrawPointerArrow44(15, 18, height(A));
+            DrawDimensionArrow28(4, 4 + Lr, height(B));
+            DrawDimensionArrow36(15, 15 + Lr, height(B));
+            double y0 = high ? 13 : 42.5, y1 = high ? 12 : 39;
+            pen.Box(13, {entry(405), entry(421)}, 2.5 + Lr / 2, 5.5 + Lr / 2, y0, y1);
+            pen.Box(14, {entry(high ? 409 : 405), entry(408)}, 13.5 + Lr / 2, 16.5 + Lr / 2, y0, y1);
+            pen.Box(12, {entry(399)}, 4, 10, high ? 35.5 : 15, high ? 37 : 13);
+            pen.Box(11, {entry(406)}, 15, 18, high ? 35.5 : 15, high ? 37 : 13);
+            pen.Box(7, {bar}, 3.7 + Lr / 2, 4.3 + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38);
+            pen.Box(8, {bar}, 14.7 + Lr / 2, 15.3 + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38);
+        }
+        return;
+    }
+    if (kind == 2) {
+        auto [Lz, Lr] = TimeBarLengths();
+        LongerBarRule(iZ, iR, Lz, Lr);
+        pen.Trace({{0, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {4 + Lr + Lz, A}, {4 + Lr + Lz, B}, {4.7 + Lr + Lz, B}});
+        pen.Dash(float(4.7 + Lr + Lz), B, 15.3);
+        pen.Trace({{16, B}, {16, A}, {20, A}});
+        pen.Grey(40, 4, H, Up, 5);
+        pen.Grey(41, 16, H, Up, 5);
+        pen.Grey(32, 4, L, Down, 7);
+        pen.Grey(35, 4 + Lr, L, Down, 5);
+        pen.Grey(34, 4 + Lr + Lz, L, Down, 5);
+        pen.Grey(33, 16, L, Down, 7);
+        DrawPointerArrow42(4, 7, 35);
+        DrawPointerArrow44(16, 19, 35);
+        DrawDimensionArrow28(4, 4 + Lr, 16);
+        DrawDimensionArrow36(4 + Lr, 4 + Lr + Lz, 16);
+        DrawDimensionArrow38(4, 16, 13);
+        pen.Box(6, {entry(402)}, 3.7 + Lr / 2, 4.3 + Lr / 2, 16.4, 18);
+        pen.Box(7, {entry(401)}, 3.7 + Lr + Lz / 2, 4.3 + Lr + Lz / 2, 18, 16.4);
+        if (one) {
+            pen.Box(11, {entry(397)}, 7.5, 14, 12, 11);
+            pen.Box(12, {entry(396)}, 4, 12, 35.5, 37);
+            pen.Box(13, {entry(395)}, 16, 19, 35.5, 37);
+        } else {
+            pen.Box(11, {entry(400)}, 7, 14, 12, 11);
+            pen.Box(12, {entry(399)}, 4, 12, 35.5, 37);
+            pen.Box(13, {entry(395), entry(398)}, 16, 19, 36.5, 38);
+        }
+        return;
+    }
+    // A permanent time.
+    pen.Trace({{0, A}, {5, A}, {5, B}, {8.2, B}});
+    double x = 8.2;
+    for (int i = 0; i < 9; ++i) {
+        x += 0.2;
+        bool white = i % 2 == 0;
+        pen.Trace(x, B, white ? clWhite : clRed, i == 8 ? std::string(23, ' ') : std::string());
+    }
+    pen.Trace({{15, B}, {15, A}, {20, A}});
+    DrawPointerArrow42(5, 9, 35);
+    DrawPointerArrow44(15, 19, 35);
+    DrawDimensionArrow28(5, 15, 16);
+    PlaceChartLabel(10, 17, "Тд", Shape(63));
+    pen.Grey(40, 5, H, Up, 5);
+    pen.Grey(41, 15, H, Up, 5);
+    pen.Grey(32, 5, L, Down, 5);
+    pen.Grey(35, 15, L, Down, 5);
+    if (one) {
+        pen.Box(11, {entry(397)}, 7.5, 14, 14.5, 13.5);
+        pen.Box(12, {entry(396)}, 5, 12, 35.5, 37);
+        pen.Box(13, {entry(439)}, 15, 19, 35.5, 37);
+    } else {
+        pen.Box(11, {entry(400)}, 7, 14, 14.5, 13.5);
+        pen.Box(12, {entry(399)}, 5, 12, 35.5, 37);
+        pen.Box(13, {entry(439), entry(398)}, 15, 19, 36.5, 38);
+    }
+}
+
+// Other events alone with all three times set: one or two occurrences of the event.
+void TDrawForm::OtherEventsAllTimes(const TRelay& relay) {
+    const int iR = relay.iR, iZ = relay.iZ, iD = relay.iD;
+    const bool several = IICount >= 2;
+    TPen pen{this};
+    auto entry = [this](int k) { return Message(k); };
+    const double A = relay.Inverted ? L : H, B = A == H ? L : H;
+    const bool high = A == H;
+    // The notice duration in seconds against the two times together, in whole half-seconds.
+    const bool longer = 10 * iD > iZ + iR;
+    auto [Lz, Lr] = TimeBarLengths();
+    if (longer && !several) LongerBarRule(iZ, iR, Lz, Lr);
+    else EqualLengthRule(relay, Lz, Lr);
+    const float s = Lr + Lz;
+
+    if (longer && !several) {
+        pen.Trace({{0, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {4 + s, A}, {4 + s, B}, {4.7 + s, B}});
+        pen.Dash(float(4.7 + s), B, 15.3);
+        pen.Trace({{16, B}, {16, A}, {20, A}});
+        pen.Grey(40, 4, H, Up, 5);
+        pen.Grey(32, 4, L, Down, 7);
+        pen.Grey(35, 4 + Lr, L, Down, 5);
+        pen.Grey(34, 4 + s, L, Down, 5);
+        pen.Grey(33, 16, L, Down, 7);
+        DrawPointerArrow42(4, 7, 35);
+        DrawDimensionArrow28(4, 4 + Lr, 16);
+        DrawDimensionArrow36(4 + Lr, 4 + s, 16);
+        DrawDimensionArrow38(4, 16, 13);
+        pen.Box(11, {entry(397)}, 8, 12, 12, 11);
+        pen.Box(12, {entry(396)}, 4, 7, 35.5, 37);
+        pen.Box(6, {high ? entry(402) : "Tр"}, 3.7 + Lr / 2, 4.3 + Lr / 2, 16.4, 18);
+        pen.Box(7, {high ? entry(401) : "Тз"}, 3.7 + Lr + Lz / 2, 4.3 + Lr + Lz / 2, 18, 16.4);
+        pen.Box(15, {high ? entry(404) : "Тд"}, 9.7, 10.2, 14.7, 14.2);
+        return;
+    }
+    if (longer) {
+        pen.Trace({{0, A}, {2.8, A}, {2.8, B}, {2.8 + Lr, B}, {2.8 + Lr, A}, {2.8 + s, A}, {2.8 + s, B}, {3.3 + s, B}});
+        for (int i = 0; i < 9; ++i) pen.Trace(3.5 + s + 0.2 * i, B, i % 2 == 0 ? clWhite : clRed);
+        pen.Trace({{5.6 + s, B}, {5.6 + s, A}, {6.3 + s, A}});
+        float X = pen.Dash(float(6.3 + s), A, 10.7, true);
+        pen.Trace(X + 0.2, A, clWhite);
+        float t2 = X + 0.9f;
+        pen.Trace({{t2, A}, {t2, B}, {t2 + Lr, B}, {t2 + Lr, A}, {t2 + s, A}, {t2 + s, B}, {t2 + s + 0.5, B}});
+        for (int i = 0; i < 9; ++i) pen.Trace(t2 + s + 0.7 + 0.2 * i, B, i % 2 == 0 ? clWhite : clRed);
+        pen.Trace({{t2 + s + 2.8, B}, {t2 + s + 2.8, A}, {20, A}});
+        pen.Grey(40, 2.8, H, Up, 5);
+        pen.Grey(32, 2.8, L, Down, 7);
+        pen.Grey(35, 2.8 + Lr, L, Down, 4);
+        pen.Grey(33, 5.6 + s, L, Down, 7);
+        pen.Grey(41, t2, H, Up, 5);
+        pen.Grey(34, t2, L, Down, 7);
+        pen.Grey(5, t2 + Lr, L, Down, 4);
+        pen.Grey(9, t2 + s, L, Down, 4);
+        pen.Grey(4, t2 + s + 2.8, L, Down, 7);
+        pen.Grey(31, 2.8 + s, L, Down, 4);
+        DrawDimensionArrow28(2.8, 2.8 + Lr, 16);
+        DrawDimensionArrow36(2.8 + Lr, 2.8 + s, 16);
+        DrawPointerArrow42(2.8, 5.8, 35);
+        DrawDimensionArrow46(2.8, 5.6 + s, 13.5);
+        DrawDimensionArrow38(t2, t2 + Lr, 16);
+        DrawDimensionArrow48(t2 + Lr, t2 + s, 16);
+        DrawPointerArrow44(t2, t2 + 3, 35);
+        DrawDimensionArrow50(t2, t2 + s + 2.8, 13.5);
+        pen.Box(8, {"Тp"}, 2.6 + Lr / 2, 3.0 + Lr / 2, 17.9, 16.9);   // Latin small p
+        pen.Box(7, {"Тз"}, 2.6 + Lr + Lz / 2, 3.0 + Lr + Lz / 2, 17.9, 16.9);
+        pen.Box(11, {entry(400)}, 1.2 + s / 2, 7.2 + s / 2, 12, 11);
+        pen.Box(17, {high ? entry(404) : "Тд"}, 4 + s / 2, 4.4 + s / 2, 14.7, 14.2);
+        pen.Box(6, {high ? entry(402) : "Тp"}, t2 - 0.2 + Lr / 2, t2 + 0.2 + Lr / 2, 17.9, 16.9);
+        pen.Box(16, {high ? entry(401) : "Тз"}, t2 + Lr + Lz / 2 - 0.3, t2 + Lr + Lz / 2 + 0.2, 17.9, 16.9);
+        pen.Box(15, {high ? entry(404) : "Тд"}, t2 + 1.2 + s / 2, t2 + 1.6 + s / 2, 14.7, 14.2);
+        pen.Box(12, {entry(399)}, 2.8, 7, 35.5, 37);
+        pen.Box(13, {entry(406)}, t2, t2 + 3, 35.5, 37);
+        pen.Box(14, {entry(407)}, t2 + s / 2 - 1.6, t2 + s / 2 + 4.4, 12, 11);
+        if (!high) pen.Captions("  Нет");
+        return;
+    }
+    if (several) {
+        pen.Trace({{0, A}, {2.8, A}, {2.8, B}, {2.8 + Lr, B}, {2.8 + Lr, A}, {2.8 + s, A}, {9, A}});
+        float X = pen.Dash(9, A, 12, true);
+        float t2 = X + 1.5f;
+        pen.Trace({{t2, A}, {t2, B}, {t2 + Lr, B}, {t2 + Lr, A}, {20, A}});
+        pen.Grey(40, 2.8, H, Up, 5);
+        pen.Grey(32, 2.8, L, Down, 7);
+        pen.Grey(35, 2.8 + Lr, L, Down, 4);
+        pen.Grey(41, t2, H, Up, 5);
+        if (high) pen.Grey(31, 2.8 + s, H, Down, 21); else pen.Grey(31, 2.8 + s, L, Down, 7);
+        pen.Grey(33, t2, L, Down, 7);
+        pen.Grey(34, t2 + Lr, L, Down, 4);
+        if (high) pen.Grey(4, t2 + s, H, Down, 22); else pen.Grey(4, t2 + s, L, Down, 7);
+        DrawDimensionArrow28(2.8, 2.8 + Lr, 16);
+        DrawDimensionArrow36(2.8 + Lr, 2.8 + s, 16);
+        DrawPointerArrow42(2.8, 5.8, 35);
+        DrawPointerArrow44(t2, t2 + 3, 35);
+        DrawDimensionArrow38(t2, t2 + Lr, 16);
+        DrawDimensionArrow46(2.8, 2.8 + s, 13.5);
+        DrawDimensionArrow48(t2 + Lr, t2 + s, 16);
+        DrawDimensionArrow50(t2, t2 + s, 13.5);
+        pen.Box(8, {high ? entry(402) : "Тр"}, 2.6 + Lr / 2, 3.0 + Lr / 2, 17.9, 16.9);
+        pen.Box(7, {high ? entry(401) : "Тз"}, 2.6 + Lr + Lz / 2, 3.0 + Lr + Lz / 2, 17.9, 16.9);
+        pen.Box(6, {"Тp"}, t2 - 0.2 + Lr / 2, t2 + 0.2 + Lr / 2, 17.9, 16.9);
+        pen.Box(17, {"Тд"}, 2.5 + s / 2, 3.0 + s / 2, 14.7, 14.2);
+        pen.Box(16, {"Тз"}, t2 + Lr + Lz / 2 - 0.3, t2 + Lr + Lz / 2 + 0.2, 17.9, 16.9);
+        pen.Box(15, {"Тд"}, t2 + s / 2 - 0.3, t2 + s / 2 + 0.2, 14.7, 14.2);
+        pen.Box(11, {entry(400)}, 1.8, 14, 12, 11);
+        pen.Box(12, {entry(399)}, 2.8, 7, 35.5, 37);
+        pen.Box(13, {entry(407)}, t2 - 1, t2, 12, 11);
+        pen.Box(14, {entry(406)}, t2, t2 + 3, 35.5, 37);
+        if (!high) pen.Captions("  Нет");
+        return;
+    }
+    pen.Trace({{0, A}, {3, A}});
+    pen.Dash(3, A, 6);
+    pen.Trace({{9, A}, {9, B}, {9 + Lr, B}, {9 + Lr, A}, {12 + Lr, A}});
+    pen.Dash(12 + Lr, A, 17);
+    pen.Trace(20, A);
+    pen.Grey(41, 9, H, Up, 5);
+    pen.Grey(33, 9, L, Down, 7);
+    pen.Grey(34, 9 + Lr, L, Down, 4);
+    if (high) pen.Grey(31, 9 + s, H, Down, 21); else pen.Grey(31, 9 + s, L, Down, 7);
+    DrawDimensionArrow36(9, 9 + Lr, 16);
+    DrawDimensionArrow38(9 + Lr, 9 + s, 16);
+    DrawDimensionArrow28(9, 9 + s, 14);
+    DrawPointerArrow42(9, 12, 35);
+    pen.Box(13, {entry(405)}, 7.5 + Lr / 2, 10.5 + Lr / 2, 12, 11);
+    pen.Box(12, {entry(396)}, 9, 14, 35.5, 37);
+    pen.Box(7, {entry(402)}, 8.7 + Lr / 2, 9.3 + Lr / 2, 16.4, 18);
+    pen.Box(6, {entry(401)}, 8.7 + Lr + Lz / 2, 9.3 + Lr + Lz / 2, 16.4, 18);
+    pen.Box(8, {entry(404)}, 8.7 + s / 2, 9.3 + s / 2, 14.2, 15.7);
+}
