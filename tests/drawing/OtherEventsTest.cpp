@@ -84,7 +84,7 @@ TEST_F(OtherEventsAlone, AllTimesSetSelectsByNoticeAgainstBothTimes) {
     while (!(X > 10.7)) X += 0.4f;
     double t2 = double(X + 0.9f);
     EXPECT_NEAR(t2, 11.8, 0.05);
-    EXPECT_NEAR(Line(13)->Point(0).X, t2, 1e-5);   // the 406 label starts at t2
+    EXPECT_NEAR(Shape(13)->X0(), t2, 1e-5);   // the 406 label starts at t2
     EXPECT_EQ(Lines(13), std::vector<std::string>{"m406"});
     EXPECT_EQ(draw->Label10->Caption(), "  Нет");
     EXPECT_EQ(draw->Label11->Caption(), "  Нет");
