@@ -1,5 +1,6 @@
 // The diagrams of the diagram window: one drawing per class of the relay's events and times.
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -43,6 +44,10 @@ struct TPen {
             Form->Line(n)->AddXY(x, y0 + sign * (k - 0.5), "", clGray);
             Form->Line(n)->AddXY(x, y0 + sign * k, "", clWhite);
         }
+    }
+    // Grey dashes on series n at x from y0 towards y1, one step per unit.
+    void Dashes(int n, double x, double y0, double y1) const {
+        Grey(n, x, y0, y1 > y0 ? Up : Down, (int)std::lround(std::fabs(y1 - y0)));
     }
     void Box(int n, std::initializer_list<std::string> lines, double x0, double x1, double y0, double y1) const {
         TChartShape* shape = Form->Shape(n);
@@ -266,7 +271,6 @@ void TDrawForm::OtherEventsOneLoop(const TRelay& relay) {
 }
 
 void TDrawForm::OtherEventsAllLoops(const TRelay&) { ClearDiagram(); }
-void TDrawForm::OneLoopAlone(const TRelay&) { ClearDiagram(); }
 void TDrawForm::AllLoopsAlone(const TRelay&) { ClearDiagram(); }
 
 // Other events alone.
@@ -521,4 +525,203 @@ void TDrawForm::OtherEventsAllTimes(const TRelay& relay) {
     pen.Box(7, {entry(402)}, 8.7 + Lr / 2, 9.3 + Lr / 2, 16.4, 18);
     pen.Box(6, {entry(401)}, 8.7 + Lr + Lz / 2, 9.3 + Lr + Lz / 2, 16.4, 18);
     pen.Box(8, {entry(404)}, 8.7 + s / 2, 9.3 + s / 2, 14.2, 15.7);
+}
+
+// Arming by one loop alone.
+void TDrawForm::OneLoopAlone(const TRelay& relay) {
+    const int iR = relay.iR, iZ = relay.iZ, iD = relay.iD;
+    const bool inv = relay.Inverted, several = IICount > 1;
+    TPen pen{this};
+    auto entry = [this](int k) { return Message(k); };
+    int c = 0;
+    if (iZ == 255) c = inv ? 1 : 2;
+    else if (iR == 255) c = inv ? 2 : 1;
+    else if (iZ == 0 && Set(iR)) c = inv ? 8 : 7;
+    else if (Set(iZ) && Set(iR) && (iD == 0 || iD == 255)) c = inv ? 3 : 4;
+    else if (Set(iZ) && Set(iR) && Set(iD)) c = inv ? 5 : 6;
+    else if (Set(iZ) && iR == 0) c = inv ? 7 : 8;
+    ClearDiagram();
+    if (c == 0) return;
+    // Odd cases rest high and switch low; even cases the other way up.
+    const double rest = c % 2 ? H : L, on = c % 2 ? L : H;
+
+    if (c <= 2) {
+        pen.Trace({{0, rest}, {4, rest}, {4, on}, {16, on}, {16, rest}, {20, rest}});
+        int dir = c == 2 ? Up : Down;
+        double y0 = c == 2 ? H : L, ay = c == 2 ? 35 : 17, ly = c == 2 ? 36 : 16;
+        DrawDashedMarker(4, y0, 5, dir, Line(5));
+        DrawHeadedArrow(4.2, 7, ay, HeadAtA, Line(42));
+        DrawDashedMarker(16, y0, 5, dir, Line(9));
+        DrawHeadedArrow(16.2, 19, ay, HeadAtA, Line(43));
+        PlaceChartLabel(4.5, ly, entry(several ? 432 : 434), Shape(10));
+        PlaceChartLabel(16.5, ly, entry(several ? 433 : 435), Shape(11));
+        return;
+    }
+    auto [Lz, Lr] = TimeBarLengths();
+    pen.Captions(entry(403));
+
+    if (c <= 4) {
+        const bool four = c == 4;
+        pen.Trace({{0, rest}, {2.8, rest}, {2.8, on}});
+        EqualLengthRule(relay, Lz, Lr);
+        pen.Trace({{2.8 + Lz, on}, {2.8 + Lz, rest}, {2.8 + Lz + Lr, rest}, {2.8 + Lz + Lr, on}, {2.8 + Lz + 2 * Lr, rest},
+                   {9, rest}});
+        float x = pen.Dash(9, rest, 12, true);
+        pen.Trace(x + 1.5, rest);
+        pen.Trace({{13.7, on}, {13.7 + Lz, on}, {13.7 + Lz, rest}, {13.7 + Lz + Lr, on}, {13.7 + Lz + 2 * Lr, rest},
+                   {20, rest}});
+        auto y = [four](double a, double b) { return four ? a : b; };
+        DrawDimensionArrow36(2.8 + Lz, 2.8 + Lz + Lr, y(16, 36));
+        pen.Dashes(40, 2.8, y(33, 19), y(37, 15));
+        if (iD == 255) pen.Dashes(32, 2.8, y(19, 33), y(11, 41));
+        else pen.Dashes(32, 2.8, y(19, 33), y(14, 38));
+        DrawDimensionArrow28(2.8, 2.8 + Lz, y(16, 36));
+        pen.Box(8, {entry(401)}, 2.6 + Lz / 2, 3 + Lz / 2, y(17.9, 37.9), y(16.9, 36.9));
+        pen.Box(7, {entry(402)}, 2.6 + Lz + Lr / 2, 3 + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9));
+        DrawPointerArrow42(2.8, 5.8, y(35, 16));
+        pen.Dashes(35, 2.8 + Lz, y(19, 33), y(15, 37));
+        pen.Dashes(61, 2.8 + Lz + Lr, y(19, 33), y(15, 37));
+        pen.Dashes(41, 13.7, y(33, 19), y(37, 15));
+        pen.Dashes(31, 13.7 + Lz + Lr, y(19, 33), y(15, 37));
+        DrawPointerArrow44(13.7, 16.7, y(35, 16));
+        DrawDimensionArrow38(13.7, 13.7 + Lz, y(16, 35));
+        pen.Box(6, {entry(401)}, 13.5 + Lz / 2, 13.9 + Lz / 2, y(17.9, 37.4), y(16.9, 36.4));
+        DrawDimensionArrow48(13.7 + Lz, 13.7 + Lz + Lr, y(16, 35));
+        pen.Box(16, {entry(402)}, 13.4 + Lz + Lr / 2, 13.9 + Lz + Lr / 2, y(17.9, 37.4), y(16.9, 36.4));
+        pen.Dashes(33, 13.7, y(19, 33), y(15, 37));
+        pen.Dashes(34, 13.7 + Lz, y(19, 33), y(15, 37));
+        pen.Dashes(4, 13.7 + Lz + Lr, y(19, 33), y(15, 37));
+        if (iD == 255) {
+            pen.Dashes(64, 13.7, y(19, 33), y(11, 41));
+            DrawDimensionArrow50(2.8, 13.7, y(12, 32));
+            pen.Box(63, {entry(404)}, 8.05, 8.45, y(13.5, 33.5), y(12.5, 32.5));
+        }
+        // The inverted relay's boxes at this height hold its own bars, so only case 4 names its loops.
+        if (four) {
+            pen.Box(12, {entry(several ? 432 : 434)}, 2.8, 10, 35.5, 37);
+            pen.Box(11, {entry(several ? 442 : 439)}, 13.7, 18, 35.5, 37);
+        }
+        return;
+    }
+    if (c <= 6) {
+        const bool five = c == 5;
+        pen.Trace({{0, rest}, {2.8, rest}, {2.8, on}});
+        EqualLengthRule(relay, Lz, Lr);
+        const float u = 2.8f + Lz + Lr, half = (Lz + Lr) / 2;
+        pen.Trace({{2.8 + Lz, on}, {2.8 + Lz, rest}, {u, rest}});
+        pen.Dashes(40, 2.8, 33, 38);
+        pen.Dashes(32, 2.8, 19, 12);
+        DrawDimensionArrow28(2.8, 2.8 + Lz, 16);
+        DrawDimensionArrow36(2.8 + Lz, u, 16);
+        pen.Box(8, {entry(401)}, 2.6 + Lz / 2, 3 + Lz / 2, 17.9, 16.9);
+        pen.Box(7, {entry(402)}, 2.6 + Lz + Lr / 2, 3 + Lz + Lr / 2, 17.9, 16.9);
+        DrawPointerArrow42(2.8, 5.8, 35);
+        pen.Dashes(35, 2.8 + Lz, 19, 15);
+        auto pulse = [&](double at) {   // the notice: on with dashes, 2.8 long
+            pen.Trace({{at, on}, {at + 0.5, on}});
+            for (int i = 0; i < 9; ++i) pen.Trace(at + 0.7 + 0.2 * i, on, i % 2 == 0 ? clWhite : clRed);
+            pen.Trace({{at + 2.8, on}, {at + 2.8, rest}});
+        };
+        if (10 * iD > iZ + iR) {
+            pulse(u);
+            pen.Trace(u + 3.5, rest);
+            float E = pen.Dash(u + 3.5f, rest, 10.7, true);
+            pen.Trace(E + 0.2, rest, clWhite);
+            pen.Trace(E + 0.9, rest);
+            const float t2 = E + 0.9f, v = t2 + Lz + Lr;
+            pen.Trace({{t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {v, rest}});
+            pulse(v);
+            pen.Trace(20, rest);
+            DrawDimensionArrow46(2.8, u + 2.8, 13.5);
+            pen.Box(17, {entry(404)}, half + 4, half + 4.4, 14.7, 14.2);
+            pen.Dashes(33, u + 2.8, 19, 12);
+            pen.Dashes(41, t2, 33, 38);
+            pen.Dashes(34, t2, 19, 12);
+            DrawDimensionArrow38(t2, t2 + Lz, 16);
+            pen.Box(6, {entry(401)}, t2 + Lz / 2 - 0.2, t2 + Lz / 2 + 0.2, 17.9, 16.9);
+            DrawDimensionArrow48(t2 + Lz, v, 16);
+            pen.Box(16, {entry(402)}, t2 + Lz + Lr / 2 - 0.3, t2 + Lz + Lr / 2 + 0.2, 17.9, 16.9);
+            pen.Dashes(5, t2 + Lz, 19, 15);
+            DrawPointerArrow44(t2, t2 + 3, 35);
+            pen.Dashes(9, v, 19, 15);
+            DrawDimensionArrow50(t2, v + 2.8, 13.5);
+            pen.Box(15, {entry(404)}, t2 + half + 1.2, t2 + half + 1.6, 14.7, 14.2);
+            pen.Dashes(4, v + 2.8, 19, 12);
+            pen.Dashes(31, u, 19, 15);
+            pen.Box(12, {entry(several ? 432 : 434)}, 2.8, 10, 35.5, 37);
+            pen.Box(11, {entry(several ? 437 : 439)}, t2, 18, 35.5, 37);
+            if (several) {
+                pen.Box(13, {entry(440)}, half + 1.7, half + 6.7, 12, 11);
+                pen.Box(14, {entry(441)}, t2 + half - 1.1, t2 + half + 3.9, 12, 11);
+            } else {
+                pen.Box(13, {entry(436)}, half + 2.2, half + 6.2, 12, 11);
+                pen.Box(14, {entry(438)}, t2 + half - 0.6, t2 + half + 3.4, 12, 11);
+            }
+        } else {
+            pen.Trace(9, rest);
+            pen.Dash(9, rest, 12, true);
+            pen.Trace({{13.7, rest}, {13.7, on}, {13.7 + Lz, on}, {13.7 + Lz, rest}, {20, rest}});
+            pen.Dashes(41, 13.7, 33, 38);
+            pen.Dashes(31, u, five ? 33 : 19, 12);
+            DrawPointerArrow44(13.7, 16.7, 35);
+            DrawDimensionArrow38(13.7, 13.7 + Lz, 16);
+            pen.Box(6, {entry(401)}, 13.5 + Lz / 2, 13.9 + Lz / 2, 17.9, 16.9);
+            DrawDimensionArrow46(2.8, u, 13.5);
+            pen.Box(17, {five ? entry(404) : "Тд"}, half + 2.5, half + 3, 14.7, 14.2);
+            DrawDimensionArrow48(13.7 + Lz, 13.7 + Lz + Lr, 16);
+            pen.Box(16, {entry(402)}, 13.4 + Lz + Lr / 2, 13.9 + Lz + Lr / 2, 17.9, 16.9);
+            DrawDimensionArrow50(13.7, 13.7 + Lz + Lr, 13.5);
+            pen.Box(15, {entry(404)}, 13.4 + half, 13.9 + half, 14.7, 14.2);
+            pen.Dashes(33, 13.7, 19, 12);
+            pen.Dashes(34, 13.7 + Lz, 19, 15);
+            if (five) pen.Dashes(4, 13.7 + Lz + Lr, 33, 11); else pen.Dashes(4, 13.7 + Lz + Lr, 19, 12);
+            pen.Box(12, {entry(several ? 432 : 434)}, 2.8, 10, 35.5, 37);
+            pen.Box(11, {entry(several ? 437 : 439)}, 13.7, 18, 35.5, 37);
+            if (several) {
+                pen.Box(13, {entry(440)}, half + 0.3, half + 5.3, 12, 11);
+                pen.Box(14, {entry(441)}, half + 11.2, half + 16.2, 12, 11);
+            } else {
+                pen.Box(13, {entry(436)}, half + 0.8, half + 4.8, 12, 11);
+                pen.Box(14, {entry(438)}, half + 11.7, half + 15.7, 12, 11);
+            }
+        }
+        return;
+    }
+    // Cases 7 and 8: one time set; its bar is Lz.
+    pen.Trace({{0, rest}, {4, rest}, {4, on}, {4 + Lz, on}, {4 + Lz, rest}});
+    float w = 0;
+    do {
+        pen.Trace(4 + Lz + w, rest);
+        w += 0.2f;
+    } while (!(4 + Lz + w >= 8));
+    float x = 4 + Lz + w - 0.2f;
+    do {
+        x += 0.2f;
+        pen.Trace(x, rest, clWhite);
+        x += 0.2f;
+        pen.Trace(x, rest);
+    } while (!(x >= 12));
+    do {
+        x += 0.2f;
+        pen.Trace(x, rest);
+    } while (!(x >= 15));
+    const float t2 = x;
+    pen.Trace({{t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {20, rest}});
+    pen.Dashes(40, 4, 33, 38);
+    pen.Dashes(41, t2, 33, 38);
+    pen.Dashes(32, 4, 19, 15);
+    DrawPointerArrow42(4, 7, 35);
+    DrawPointerArrow44(t2, 18, 35);
+    DrawDimensionArrow28(4, 4 + Lz, 16);
+    DrawDimensionArrow36(t2, t2 + Lz, 16);
+    pen.Dashes(35, 4 + Lz, 19, 15);
+    pen.Dashes(33, t2, 19, 15);
+    pen.Dashes(34, t2 + Lz, 19, 15);
+    const std::string bar = c == 7 ? entry(401) : "Tз";   // Latin T, Cyrillic з
+    pen.Box(6, {bar}, 3.7 + Lz / 2, 4.3 + Lz / 2, 16.4, 18);
+    pen.Box(7, {bar}, t2 + Lz / 2 - 0.3, t2 + Lz / 2 + 0.3, 16.4, 18);
+    pen.Box(13, {entry(436)}, 2 + Lz / 2, 6 + Lz / 2, 15, 14);
+    pen.Box(12, {entry(several ? 432 : 434)}, 4, 10, 35.5, 37);
+    pen.Box(11, {entry(several ? 437 : 439)}, t2, 18, 35.5, 37);
+    pen.Box(14, {entry(438)}, t2 + Lz / 2 - 2, t2 + Lz / 2 + 2, 15, 14);
 }
