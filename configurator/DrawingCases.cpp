@@ -271,7 +271,6 @@ void TDrawForm::OtherEventsOneLoop(const TRelay& relay) {
 }
 
 void TDrawForm::OtherEventsAllLoops(const TRelay&) { ClearDiagram(); }
-void TDrawForm::AllLoopsAlone(const TRelay&) { ClearDiagram(); }
 
 // Other events alone.
 void TDrawForm::OtherEventsAlone(const TRelay& relay) {
@@ -724,4 +723,212 @@ void TDrawForm::OneLoopAlone(const TRelay& relay) {
     pen.Box(12, {entry(several ? 432 : 434)}, 4, 10, 35.5, 37);
     pen.Box(11, {entry(several ? 437 : 439)}, t2, 18, 35.5, 37);
     pen.Box(14, {entry(438)}, t2 + Lz / 2 - 2, t2 + Lz / 2 + 2, 15, 14);
+}
+
+// Arming by all loops alone.
+void TDrawForm::AllLoopsAlone(const TRelay& relay) {
+    const int iR = relay.iR, iZ = relay.iZ, iD = relay.iD;
+    const bool inv = relay.Inverted, several = IICount > 1;
+    TPen pen{this};
+    auto entry = [this](int k) { return Message(k); };
+    int c = 0;
+    if (iZ == 255) c = inv ? 1 : 2;
+    else if (iR == 255) c = inv ? 2 : 1;
+    else if (Set(iZ) && iR == 0) c = inv ? 3 : 4;
+    else if (Set(iR) && iZ == 0) c = inv ? 4 : 3;
+    else if (Set(iZ) && Set(iR) && (iD == 0 || iD == 255)) c = inv ? 5 : 6;
+    else if (Set(iZ) && Set(iR) && Set(iD)) c = inv ? 7 : 8;
+    ClearDiagram();
+    if (c == 0) return;
+    const double rest = c % 2 ? H : L, on = c % 2 ? L : H;
+    const bool even = c % 2 == 0;
+    auto y = [even](double evenValue, double oddValue) { return even ? evenValue : oddValue; };
+
+    if (c <= 2) {
+        // The trace walks in whole steps, down and up the switching edges too.
+        if (even) {
+            for (int x = 0; x <= 7; ++x) pen.Trace(x, L);
+            for (int x = 7; x <= 13; ++x) pen.Trace(x, H);
+            for (int v = 33; v >= 19; --v) pen.Trace(13, v);
+            for (int x = 13; x <= 20; ++x) pen.Trace(x, L);
+        } else {
+            for (int x = 0; x <= 7; ++x) pen.Trace(x, H);
+            for (int v = 33; v >= 19; --v) pen.Trace(7, v);
+            for (int x = 8; x <= 13; ++x) pen.Trace(x, L);
+            for (int v = 19; v <= 32; ++v) pen.Trace(13, v);
+            for (int x = 13; x <= 20; ++x) pen.Trace(x, H);
+        }
+        pen.Dashes(40, 7, y(19, 33), y(14, 38));
+        pen.Dashes(41, 13, y(19, 33), y(14, 38));
+        DrawPointerArrow42(7, 10, y(16, 35));
+        DrawPointerArrow44(13, 16, y(16, 35));
+        if (several) {
+            pen.Box(12, {entry(420)}, y(7.5, 7), y(12.5, 12), y(15.5, 35.5), y(14, 37));
+            pen.Box(11, {entry(423), entry(424)}, y(13.5, 13), y(18.5, 18), y(15.5, 36.5), y(12, 38));
+        } else {
+            pen.Box(12, {entry(434)}, 7.5, 12, y(15.5, 35.5), y(14, 37));
+            pen.Box(11, {entry(439)}, 13.5, 18, y(15.5, 35.5), y(14, 37));
+        }
+        return;
+    }
+    auto [Lz, Lr] = TimeBarLengths();
+    if (c <= 4) {
+        const float Lb = Lz;
+        for (int x = 0; x <= 6; ++x) pen.Trace(x, rest);
+        for (int k = 0; k <= 14; ++k) pen.Trace(7, rest + (on > rest ? k : -k));
+        pen.Trace({{7 + Lb, on}, {7 + Lb, rest}});
+        float w = 0.2f;
+        do {
+            pen.Trace(7 + Lb + w, rest);
+            w += 0.2f;
+            pen.Trace(7 + Lb + w, rest, clWhite);
+            w += 0.2f;
+        } while (13 - Lb > 7 + Lb + w);
+        const float t2 = 7 + Lb + w;
+        pen.Trace({{t2, on}, {t2 + Lb, on}, {t2 + Lb, rest}, {20, rest}});
+        pen.Dashes(40, 7, y(33, 19), y(38, 14));
+        pen.Dashes(41, 7 + Lb, y(33, 19), y(38, 14));
+        pen.Dashes(32, 7, y(19, 33), y(14, 38));
+        DrawPointerArrow42(7, 10, y(15, 35));
+        DrawDimensionArrow28(7, 7 + Lb, y(35, 15));
+        pen.Box(6, {entry(401)}, 6.7 + Lb / 2, 7.3 + Lb / 2, y(35.4, 15.4), y(37, 17));
+        pen.Box(7, {entry(401)}, t2 + Lb / 2 - 0.3, t2 + Lb / 2 + 0.3, y(35.4, 15.4), y(37, 17));
+        pen.Dashes(33, t2, y(33, 19), y(38, 14));
+        pen.Dashes(34, t2 + Lb, y(33, 19), y(38, 14));
+        pen.Dashes(35, t2, y(19, 33), y(14, 38));
+        DrawPointerArrow44(t2, t2 + 3, y(15, 35));
+        DrawDimensionArrow36(t2, t2 + Lb, y(35, 15));
+        pen.Box(12, {entry(several ? 432 : 434)}, 7.3, 12, y(14, 35.5), y(13, 36.5));
+        pen.Box(11, {entry(several ? 437 : 439)}, t2 + 0.3, t2 + 5, y(14, 35.5), y(13, 36.5));
+        return;
+    }
+    pen.Trace({{0, rest}, {4, rest}, {4, on}});
+    EqualLengthRule(relay, Lz, Lr);
+    const float u = 4 + Lz + Lr;
+    if (c <= 6) {
+        const float t2 = 16 - 2 * Lz - Lr;
+        pen.Trace({{4 + Lz, on}, {4 + Lz, rest}, {u, rest}, {u, on}, {u + Lz, on}, {u + Lz, rest}, {u + Lz + 0.3, rest}});
+        float w = 0.3f;
+        do {
+            w += 0.2f;
+            pen.Trace(u + Lz + w, rest, clWhite);
+            w += 0.2f;
+            pen.Trace(u + Lz + w, rest);
+        } while (t2 - 0.3 > u + Lz + w);
+        pen.Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {t2 + Lz + Lr, rest}, {t2 + Lz + Lr, on},
+                   {16, on}, {16, rest}, {20, rest}});
+        const bool permanent = even && iD == 255;
+        pen.Dashes(41, 4, y(19, 33), permanent ? 11 : y(14, 38));
+        pen.Dashes(32, 4 + Lz, y(19, 33), y(14, 38));
+        pen.Dashes(40, 4, y(33, 19), y(38, 14));
+        pen.Dashes(31, u, y(19, 33), y(14, 38));
+        pen.Box(7, {entry(401)}, 3.8 + Lz / 2, 4.2 + Lz / 2, y(17.9, 35.7), y(16.9, 36.7));
+        DrawDimensionArrow28(4, 4 + Lz, y(16, 35));
+        DrawPointerArrow42(4, 7, y(35, 16));
+        DrawDimensionArrow36(4 + Lz, u, y(16, 35));
+        pen.Box(8, {even ? "Тр" : entry(402)}, 3.8 + Lz + Lr / 2, 4.2 + Lz + Lr / 2, y(17.9, 35.7), y(16.9, 36.7));
+        pen.Box(6, {even ? "Тз" : entry(401)}, t2 + Lz / 2 - 0.2, t2 + Lz / 2 + 0.2, y(17.9, 35.7), y(16.9, 36.7));
+        DrawDimensionArrow38(t2, t2 + Lz, y(16, 35));
+        const double cx = t2 + Lz + Lr / 2;
+        pen.Box(16, {even ? "Тр" : entry(402)}, cx - y(0.2, 0.3), cx + 0.2, y(17.9, 35.7), y(16.9, 36.7));
+        DrawDimensionArrow46(t2 + Lz, t2 + Lz + Lr, y(16, 35));
+        DrawPointerArrow44(t2, t2 + 3, y(35, 16));
+        pen.Dashes(33, t2, y(33, 19), y(38, 14));
+        pen.Dashes(34, t2, y(19, 33), y(14, 38));
+        pen.Dashes(35, t2 + Lz, y(19, 33), y(14, 38));
+        pen.Dashes(4, t2 + Lz + Lr, y(19, 33), y(14, 38));
+        if (permanent) {
+            pen.Dashes(64, 16, 19, 11);
+            DrawDimensionArrow50(4, 16, 12);
+            pen.Box(63, {entry(404)}, 9.8, 10.2, 13.5, 12.5);
+        }
+        pen.Box(12, {entry(several ? 432 : 434)}, y(4, 4.3), 10, y(35.5, 13.5), y(37, 14.5));
+        pen.Box(11, {entry(several ? 442 : 439)}, t2 + y(0, 0.3), 18, y(35.5, 13.5), y(37, 14.5));
+        return;
+    }
+    // Cases 7 and 8: the inverted relay marks its moments in black, the plain one in grey.
+    auto mark = [&](int n, double x, double y0, double y1, double y0Inverted, int count, int dir) {
+        if (even) pen.Dashes(n, x, y0, y1);
+        else DrawDashedMarker(x, y0Inverted, count, dir, Line(n));
+    };
+    pen.Trace({{4 + Lz, on}, {4 + Lz, rest}, {u, rest}});
+    mark(40, 4, 33, 38, 19, 6, Down);
+    mark(32, 4, 19, 12, 33, 9, Up);
+    DrawDimensionArrow28(4, 4 + Lz, y(16, 36));
+    DrawDimensionArrow36(4 + Lz, u, y(16, 36));
+    pen.Box(8, {entry(401)}, 3.8 + Lz / 2, 4.2 + Lz / 2, y(17.9, 37.9), y(16.9, 36.9));
+    pen.Box(7, {entry(402)}, 3.8 + Lz + Lr / 2, 4.2 + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9));
+    DrawPointerArrow42(4, 5.8, y(35, 15));
+    mark(35, 4 + Lz, 19, 15, 33, 6, Up);
+    pen.Captions(entry(403));
+    float t2 = 0;
+    double c1 = 0, c2 = 0;
+    if (10 * iD > iZ + iR) {
+        pen.Trace({{u, on}, {u + 0.5, on}});
+        pen.Trace(u + 0.7, on, clWhite);
+        pen.Trace(u + 0.9, on);
+        pen.Trace(u + 1.1, on, clWhite);
+        pen.Trace(u + 1.3, on);
+        pen.Trace(u + 1.5, on, clWhite);
+        pen.Trace({{u + 2, on}, {u + 2, rest}, {u + 2.7, rest}});
+        float x = pen.Dash(u + 2.7f, rest, 10.7, true);
+        pen.Trace(x + 0.2, rest, clWhite);
+        t2 = x + 0.9f;
+        const float v = t2 + Lz + Lr;
+        pen.Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {v, rest}, {v, on}, {v + 0.5, on}});
+        pen.Trace(v + 0.7, on, clWhite);
+        pen.Trace(v + 0.9, on);
+        pen.Trace(v + 1.1, on, clWhite);
+        pen.Trace(v + 1.3, on);
+        pen.Trace(v + 1.5, on, clWhite);
+        pen.Trace({{v + 2, on}, {v + 2, rest}, {20, rest}});
+        DrawDimensionArrow46(4, u + 2, y(13.5, 39.5));
+        pen.Box(17, {entry(404)}, (u + 6) / 2 - 0.2, (u + 6) / 2 + 0.2, y(14.7, 40.7), y(14.2, 40.2));
+        mark(33, u + 2, 19, 12, 33, 9, Up);
+        mark(41, t2, 33, 38, 19, 6, Down);
+        mark(34, t2, 19, 12, 33, 9, Up);
+        DrawDimensionArrow38(t2, t2 + Lz, y(16, 36));
+        pen.Box(6, {entry(401)}, t2 + Lz / 2 - 0.2, t2 + Lz / 2 + 0.2, y(17.9, 37.9), y(16.9, 36.9));
+        DrawDimensionArrow48(t2 + Lz, v, y(16, 36));
+        pen.Box(16, {entry(402)}, t2 + Lz + Lr / 2 - 0.3, t2 + Lz + Lr / 2 + 0.2, y(17.9, 37.9), y(16.9, 36.9));
+        mark(5, t2 + Lz, 19, 15, 33, 6, Up);
+        DrawPointerArrow44(t2, t2 + 3, y(35, 15));
+        mark(9, v, 19, 15, 33, 6, Up);
+        DrawDimensionArrow50(t2, v + 2, y(13.5, 39.5));
+        const double cd = t2 + (Lz + Lr + 2) / 2;
+        pen.Box(15, {even ? entry(404) : "Тд"}, cd - 0.2, cd + 0.2, y(14.7, 40.7), y(14.2, 40.2));
+        mark(4, v + 2, 19, 12, 33, 9, Up);
+        mark(31, u, 19, 15, 33, 6, Up);
+        c1 = 4 + (Lz + Lr + 2) / 2;
+        c2 = t2 + ((v + 2) - t2) / 2;
+    } else {
+        pen.Trace(9, rest);
+        float x = pen.Dash(9, rest, 12, true);
+        t2 = x + 1.5f;
+        pen.Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {20, rest}});
+        mark(41, t2, 33, 38, 19, 6, Down);
+        mark(31, u, 19, 12, 33, 9, Up);
+        DrawPointerArrow44(t2, t2 + 3, y(35, 15));
+        DrawDimensionArrow38(t2, t2 + Lz, y(16, 36));
+        pen.Box(6, {even ? entry(401) : "Тз"}, t2 + Lz / 2 - 0.2, t2 + Lz / 2 + 0.2, y(17.9, 37.9), y(16.9, 36.9));
+        DrawDimensionArrow46(4, u, y(13.5, 39.5));
+        const double cd1 = (4 + u) / 2;
+        pen.Box(17, {even ? entry(404) : "Тд"}, cd1 - 0.3, cd1 + 0.2, y(14.7, 40.7), y(14.2, 40.2));
+        DrawDimensionArrow48(t2 + Lz, t2 + Lz + Lr, y(16, 36));
+        pen.Box(16, {even ? entry(402) : "Тp"}, t2 + Lz + Lr / 2 - 0.3, t2 + Lz + Lr / 2 + 0.2, y(17.9, 37.9),
+                y(16.9, 36.9));   // Latin small p
+        DrawDimensionArrow50(t2, t2 + Lz + Lr, y(13.5, 39.5));
+        const double cd2 = t2 + (Lz + Lr) / 2;
+        pen.Box(15, {even ? entry(404) : "Тд"}, cd2 - 0.3, cd2 + 0.2, y(14.7, 40.7), y(14.2, 40.2));
+        mark(33, t2, 19, 12, 33, 9, Up);
+        mark(34, t2 + Lz, 19, 15, 33, 6, Up);
+        mark(4, t2 + Lz + Lr, 19, 12, 33, 9, Up);
+        c1 = 4 + (Lz + Lr) / 2;
+        c2 = t2 + (Lz + Lr) / 2;
+    }
+    const double h = several || !even ? 2.5 : 2;
+    pen.Box(12, {entry(several ? 432 : 434)}, 4, 10, y(35.5, 15.5), y(37, 17));
+    pen.Box(11, {entry(several ? 437 : 439)}, t2, 18, y(35.5, 15.5), y(37, 17));
+    pen.Box(13, {entry(several ? 440 : 436)}, c1 - h, c1 + h, y(12, 42.5), y(11, 41.5));
+    pen.Box(14, {entry(several ? 441 : 438)}, c2 - h, c2 + h, y(12, 42.5), y(11, 41.5));
 }

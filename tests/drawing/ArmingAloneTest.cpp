@@ -71,3 +71,69 @@ TEST_F(ArmingByOneLoop, AllTimesLongNoticeSecondEventAfterThePause) {
 }
 
 }  // namespace
+
+namespace {
+
+using ArmingByAllLoops = DiagramWindow;
+const std::vector<const char*> AllLoops{"OnOffAllLine"};
+
+TEST_F(ArmingByAllLoops, PermanentTimeWalksTheTraceInWholeSteps) {
+    Relay(1, 1, AllLoops, 0, 255, 3);
+    draw->GraphResult(nullptr);
+    EXPECT_EQ(Line(2)->Count(), 38);
+    EXPECT_EQ(Lines(11), std::vector<std::string>{"m439"});
+    Relay(1, 2, AllLoops, 255, 10, 3);   // permanent Тр, plain relay: drawn upside down
+    draw->GraphResult(nullptr);
+    EXPECT_EQ(Line(2)->Count(), 51);
+    EXPECT_EQ(Line(2)->Point(0).Y, 33);
+    EXPECT_EQ(Lines(11), (std::vector<std::string>{"m423", "m424"}));
+    // Both arming boxes with no other event come here too.
+    Relay(1, 1, {"OnOffLine", "OnOffAllLine"}, 0, 255, 0);
+    draw->GraphResult(nullptr);
+    EXPECT_EQ(Line(2)->Count(), 38);
+}
+
+TEST_F(ArmingByAllLoops, OneTimeSecondPulseEndsAt132) {
+    for (int iZ : {10, 100, 250}) {
+        Relay(1, 1, AllLoops, 0, iZ, 0);
+        draw->GraphResult(nullptr);
+        float Lz = draw->TimeBarLengths()[0];
+        const auto& t = Line(2)->Points();
+        EXPECT_NEAR(t[t.size() - 2].X, 13.2, 1e-5) << iZ;
+        EXPECT_NEAR(Line(33)->Point(0).X, 13.2 - Lz, 1e-5);
+        EXPECT_EQ(Lines(6), std::vector<std::string>{"m401"});
+    }
+}
+
+TEST_F(ArmingByAllLoops, AllTimesSetInvertedMarksInBlack) {
+    Relay(1, 1, AllLoops, 50, 50, 100, true);   // long notice, bars 1.0 each: t2 12.0
+    draw->GraphResult(nullptr);
+    EXPECT_NEAR(Line(41)->Point(0).X, 12.0, 1e-5);
+    EXPECT_EQ(Line(41)->Point(0).Color, clBlack);
+    EXPECT_DOUBLE_EQ(Line(41)->Point(0).Y, 18.5);
+    EXPECT_EQ(Lines(15), std::vector<std::string>{"Тд"});
+    EXPECT_EQ(draw->Label10->Caption(), "m403");
+    EXPECT_NEAR(Shape(14)->X1() - Shape(14)->X0(), 5, 1e-5);
+
+    Relay(1, 1, AllLoops, 60, 10, 100);   // plain: grey marks; bars 1.0 and 0.8 give t2 11.8
+    draw->GraphResult(nullptr);
+    EXPECT_NEAR(Line(41)->Point(0).X, 11.8, 1e-5);
+    EXPECT_EQ(Line(41)->Point(0).Color, clGray);
+    EXPECT_NEAR(Shape(14)->X1() - Shape(14)->X0(), 4, 1e-5);   // one loop: narrower
+}
+
+TEST_F(ArmingByAllLoops, BothTimesPermanentNoticeOnlyOnThePlainRelay) {
+    Relay(1, 2, AllLoops, 10, 20, 255);
+    draw->GraphResult(nullptr);
+    EXPECT_EQ(Line(64)->Count(), 16);
+    EXPECT_EQ(Lines(63), std::vector<std::string>{"m404"});
+    EXPECT_EQ(Lines(11), std::vector<std::string>{"m442"});
+    EXPECT_DOUBLE_EQ(Line(41)->Points().back().Y, 11);
+    Relay(1, 2, AllLoops, 10, 20, 255, true);
+    draw->GraphResult(nullptr);
+    EXPECT_EQ(Line(64)->Count(), 0);
+    EXPECT_TRUE(Shape(63)->Transparent());
+    EXPECT_EQ(Lines(8), std::vector<std::string>{"m402"});
+}
+
+}  // namespace
