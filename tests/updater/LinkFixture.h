@@ -36,7 +36,7 @@ struct Link : Updater {
         SetWidgetset(&recording);
         StartIn(folder);
         recording.Watched = form->Plabel;
-        FillMessages({25, 50, 63, 64, 65, 66, 137, 174, 513, 515, 516, 523, 524, 525, 526});
+        FillMessages({25, 50, 63, 64, 65, 66, 137, 174, 513, 514, 515, 516, 523, 524, 525, 526});
     }
     void TearDown() override {
         Stop();

@@ -85,6 +85,17 @@ TEST_F(MainWindow, AStoredPortThatIsNoNumberOrOutOfRange) {
     EXPECT_NE(ReadBytes(PortStore()).find("PortNumber=-1\r\n"), std::string::npos);
 }
 
+TEST_F(MainWindow, ARegistryThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
+    Stop();
+    fs::remove_all(folder.Dir / "config");
+    WriteBytes(folder.Dir / "config", "not a folder");
+    StartIn(folder);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error in Opening Created Key"});
+    EXPECT_EQ(form->PortNumber->ItemIndex(), 0);
+    Stop();   // the setting cannot be kept either; nothing more is shown
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error in Opening Created Key"});
+}
+
 TEST_F(MainWindow, FunctionKeysRunTheCommandsOfEnabledButtons) {
     // F3 opens the file dialog once Open is enabled; F1 and other keys do nothing.
     form->OpenButton->SetEnabled(true);

@@ -57,6 +57,19 @@ TEST_F(SerialLink, TheTypeLabelNamesKnownTypesAndShowsOthersAsNumbers) {
     }
 }
 
+TEST_F(SerialLink, IdentifiesOverARealTtyInRealTime) {
+    sim = nullptr;
+    device.reset();
+    clock.reset();
+    device = std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 8, TSimTransport::Pty);
+    device->AttachAsComPort(3);
+    sim = device.get();
+    Init();
+    EXPECT_EQ(device->Verdicts(), std::vector<uint8_t>{0x00});
+    EXPECT_EQ(form->TypeLabel->Caption(), "m514");
+    EXPECT_TRUE(Headless().Scripted.Boxes.empty());
+}
+
 TEST_F(SerialLink, BadAnswersAreReportedAndRefused) {
     struct Case { std::vector<uint8_t> answer; std::vector<std::string> boxes; std::string status; };
     const std::vector<Case> cases{
