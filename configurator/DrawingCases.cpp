@@ -1,5 +1,9 @@
 // The diagrams of the diagram window: one drawing per class of the relay's events and times.
 #include <array>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -59,8 +63,9 @@ struct TPen {
         shape->SetY0(y0);
         shape->SetY1(y1);
     }
-    void Captions(const std::string& text) const {
-        for (TLabel* label : {Form->Label10, Form->Label11}) {
+    void Captions(const std::string& text) const { Captions(text, text); }
+    void Captions(const std::string& first, const std::string& second) const {
+        for (auto [label, text] : {std::pair{Form->Label10, first}, {Form->Label11, second}}) {
             label->SetBounds(label->Left(), label->Top(), 96, label->Height());
             label->SetCaption(text);
         }
@@ -270,7 +275,6 @@ void TDrawForm::OtherEventsOneLoop(const TRelay& relay) {
     }
 }
 
-void TDrawForm::OtherEventsAllLoops(const TRelay&) { ClearDiagram(); }
 
 // Other events alone.
 void TDrawForm::OtherEventsAlone(const TRelay& relay) {
@@ -931,4 +935,254 @@ void TDrawForm::AllLoopsAlone(const TRelay& relay) {
     pen.Box(11, {entry(several ? 437 : 439)}, t2, 18, y(35.5, 15.5), y(37, 17));
     pen.Box(13, {entry(several ? 440 : 436)}, c1 - h, c1 + h, y(12, 42.5), y(11, 41.5));
     pen.Box(14, {entry(several ? 441 : 438)}, c2 - h, c2 + h, y(12, 42.5), y(11, 41.5));
+}
+
+namespace {
+
+// A trace point of the written form: x, level, white or red.
+struct TStep {
+    double X, Y;
+    bool White = false;
+};
+
+constexpr double M = 26;
+
+// Labels given only by text and extent: events go below the trace, times above it (Тр over Тз,
+// Тд over both), in the shapes that the reset blanks.
+struct TFreeLabels {
+    enum TKind { Event, Open, Close, Notice };
+    struct TItem { TKind Kind; std::string Text; double X0, X1; };
+    std::vector<TItem> Items;
+
+    void Place(const TPen& pen) const {
+        const int eventShapes[] = {10, 11, 12, 13, 14, 63, 8};
+        const int timeShapes[] = {15, 16, 17, 6, 7};
+        size_t e = 0, t = 0;
+        size_t times = 0;
+        for (const TItem& item : Items) times += item.Kind != Event;
+        for (size_t i = 0; i < Items.size(); ++i) {
+            const TItem& item = Items[i];
+            if (item.Kind == Event) {
+                if (e < std::size(eventShapes)) pen.Box(eventShapes[e++], {item.Text}, item.X0, item.X1, 15.7, 14.5);
+                continue;
+            }
+            if (t >= std::size(timeShapes)) continue;
+            // More time labels than shapes: a Тр label and the Тз label after it share one box, in two lines.
+            bool pair = times > std::size(timeShapes) && item.Kind == Open && i + 1 < Items.size() &&
+                        Items[i + 1].Kind == Close && t + 1 == std::size(timeShapes) - 1;
+            if (pair) {
+                pen.Box(timeShapes[t++], {item.Text, Items[i + 1].Text}, item.X0, Items[i + 1].X1, 36, 38);
+                ++i;
+                continue;
+            }
+            double y0 = item.Kind == Open ? 37 : item.Kind == Close ? 35 : 39;
+            pen.Box(timeShapes[t++], {item.Text}, item.X0, item.X1, y0, y0 + 1);
+        }
+    }
+};
+
+}  // namespace
+
+// Other events with arming by all loops.
+void TDrawForm::OtherEventsAllLoops(const TRelay& relay) {
+    const int r = relay.iR, z = relay.iZ, d = relay.iD;
+    const bool inv = relay.Inverted, several = IICount >= 2;
+    TPen pen{this};
+    auto entry = [this](int k) { return Message(k); };
+    const std::string open = MainForm->Relay<TComboBox>("TimeRzmk", relay.N)->Text();
+    const std::string close = MainForm->Relay<TComboBox>("TimeZmk", relay.N)->Text();
+    const std::string notice = MainForm->Relay<TComboBox>("TimePeriod", relay.N)->Text();
+    int c = 0;
+    if (z == 255) c = inv ? 1 : 2;
+    else if (r == 255) c = inv ? 3 : 4;
+    else if (Set(z) && r == 0) c = inv ? 5 : 6;
+    else if (Set(z) && Set(r) && Set(d)) c = inv ? (several ? 8 : 7) : 9;
+    else if (Set(z) && Set(r)) c = inv ? 10 : 11;
+    else if (z == 0 && Set(r)) c = inv ? 12 : 13;
+    ClearDiagram();
+    if (c == 0) return;
+    // The plain relay is written out; the inverted one exchanges the two levels.
+    const bool mirror = c == 1 || c == 3 || c == 5 || c == 7 || c == 8 || c == 10 || (c == 12 && !several);
+    auto level = [mirror](double y) { return !mirror || y == M ? y : y == L ? H : L; };
+    auto trace = [&](std::initializer_list<TStep> steps) {
+        for (const TStep& p : steps) pen.Trace(p.X, level(p.Y), p.White ? clWhite : clRed);
+    };
+    TFreeLabels free;
+    using K = TFreeLabels;
+    auto events = [&](std::initializer_list<std::tuple<std::string, double, double>> list) {
+        for (auto& [text, x0, x1] : list) free.Items.push_back({K::Event, text, x0, x1});
+    };
+    auto time = [&](K::TKind kind, double x0, double x1) {
+        free.Items.push_back({kind, kind == K::Open ? open : kind == K::Close ? close : notice, x0, x1});
+    };
+
+    switch (c) {
+    case 1:
+    case 2:
+        trace({{3, L}, {9, L}, {9, H}, {13, H}, {13, L}, {18, L}});
+        if (several)
+            events({{entry(445), 2.5, 3.5}, {entry(448), 4.5, 5.5}, {entry(443), 6.5, 7.5}, {entry(447), 8.5, 9.5},
+                    {entry(446), 12.5, 13.5}, {entry(445), 15.5, 16.5}});
+        else
+            events({{entry(446), 2.5, 3.5}, {entry(448), 4.5, 5.5}, {entry(447), 8.5, 9.5}, {entry(446), 12.5, 13.5}});
+        break;
+    case 3:
+    case 4: {
+        auto dash = [&](double from, double y, double until) {
+            pen.Trace(from, level(y));
+            pen.Dash(float(from), level(y), until);
+        };
+        trace({{0, L}, {3, L}, {3, H}});
+        dash(4.7, H, 6.3);
+        trace({{7, H}, {7, L}});
+        dash(8.7, L, 11.3);
+        trace({{12, L}, {12, H}});
+        dash(13.7, H, 15.3);
+        trace({{16, H}, {16, L}, {20, L}});
+        pen.Grey(40, 3, H, Up, 5);
+        if (c == 3) pen.Grey(41, 16, H, Up, 5);
+        pen.Grey(32, 12, L, Down, 4);
+        pen.Grey(31, 7, L, Down, 4);
+        pen.Grey(33, 7, H, Up, 5);
+        pen.Grey(34, 12, H, Up, 5);
+        DrawPointerArrow42(3, 6.6, 35);
+        if (c == 3) DrawPointerArrow44(16, 19, 35);
+        DrawPointerArrow60(7, 9.5, 35);
+        DrawPointerArrow25(12, 15.5, 35);
+        DrawDimensionArrow28(7, 12, 16);
+        pen.Box(8, {"Тр"}, 9.2, 9.8, 17.5, 16.5);
+        if (!several) {
+            pen.Box(12, {entry(434)}, 3, 7, 35.5, 37);
+            pen.Box(13, {entry(c == 4 ? 369 : 396)}, 7, 12, 35.5, 37);
+            pen.Box(14, {entry(c == 4 ? 434 : 453)}, 12, 16, 35.5, 37);
+            if (c == 3) pen.Box(10, {entry(439)}, 16, 19, 35.5, 37);
+            pen.Box(11, {entry(397)}, 7, 12, 14.5, 13.3);
+            pen.Captions(entry(434), entry(439));
+        } else {
+            pen.Box(12, {entry(420)}, 3, 12, 35.5, 37);
+            pen.Box(13, {entry(399)}, 7, 12, 35.5, 37);
+            if (c == 4) {
+                pen.Box(14, {entry(420)}, 12, 16, 36.5, 38.5);
+                pen.Box(11, {entry(407), entry(421)}, 7.5, 13, 14.5, 13.3);
+            } else {
+                pen.Box(14, {entry(453), entry(398)}, 12, 16, 36.5, 38.5);
+                pen.Box(10, {entry(423), entry(424)}, 16, 19, 36.5, 38.5);
+                pen.Box(11, {entry(455), entry(421)}, 7.5, 13, 14.5, 13.3);
+            }
+            pen.Captions(entry(420), entry(454));
+        }
+        return;
+    }
+    case 5:
+    case 6:
+        if (!several) {
+            trace({{2, L}, {8, L}, {8, H}, {10, H}, {10, L}, {18, L}});
+            events({{entry(446), 2, 3}, {entry(448), 4, 5}, {entry(447), 7.5, 8.5}, {entry(446), 12, 13}});
+            time(K::Close, 8, 10);
+        } else {
+            trace({{2, L}, {8, L}, {8, H}, {10, H}, {10, L}, {10.5, L}, {11, L, true}, {11.5, L}, {12, L, true},
+                   {12.5, L}, {12.75, L, true}, {13, L}, {13, H}, {15, H}, {15, L}, {18, L}});
+            events({{entry(445), 1.5, 2.5}, {entry(448), 3.5, 4.5}, {entry(443), 5, 6}, {entry(447), 7.5, 8.5},
+                    {entry(444), 12.5, 13.5}, {entry(446), 15.5, 16.5}, {entry(445), 17, 18}});
+            time(K::Close, 8, 10);
+            time(K::Close, 13, 15);
+        }
+        break;
+    case 7:
+    case 8:
+    case 9:
+        trace({{2, L}, {5.5, L}, {5.5, H}, {7.5, H}, {7.5, L}, {8, L}, {8, H}, {8.5, H}, {8.5, L}, {8.75, L},
+               {8.75, M, true}, {9, M}, {9.25, M, true}, {9.5, M}, {9.75, M, true}, {9.75, L, true}, {10, L}, {10, H}});
+        if (c != 8 && !several) {
+            trace({{10.5, H}, {10.5, L}, {11, L}, {11, H}, {13, H}, {13, L}, {18, L}});
+            if (c == 7)
+                events({{"сн.1", 1.5, 2.5}, {"вз.1", 5, 6}, {"соб.1", 7, 8}, {"сн.1", 12.5, 13.5}});
+            else
+                events({{entry(446), 1.5, 2.5}, {entry(448), 5, 6}, {entry(447), 7, 8}, {entry(446), 12.5, 13.5}});
+            time(K::Open, 7.5, 8.1);
+            time(K::Close, 8, 8.6);
+            time(K::Notice, 7.5, 11.1);
+        } else {
+            trace({{12, H}, {12, L}, {12.5, L}, {12.5, H}, {13, H}, {13, L}, {13.25, L}, {13.25, M, true}, {13.5, M},
+                   {13.75, M, true}, {14, M}, {14.25, M, true}, {14.25, L, true}, {14.5, L}, {14.5, H}, {16, H},
+                   {16, L}, {19, L}});
+            events({{entry(445), 1.5, 2.5}, {entry(448), 3.5, 4.5}, {entry(443), 5, 6}, {entry(447), 7, 8},
+                    {entry(444), 11.5, 12.5}, {entry(446), 15.5, 16.5}, {entry(445), 17, 18}});
+            time(K::Open, 7.5, 8.1);
+            time(K::Close, 8, 8.6);
+            time(K::Notice, 7.5, 10.1);
+            time(K::Open, 12, 12.6);
+            time(K::Close, 12.5, 13.1);
+            time(K::Notice, 12, 14.6);
+        }
+        break;
+    case 10:
+    case 11: {
+        auto [Lz, Lr] = TimeBarLengths();
+        trace({{0, L}, {2.8, L}, {2.8, H}, {3.5, H}, {3.7, H, true}, {3.9, H}, {4.1, H, true}, {4.3, H},
+               {4.6, H, true}, {5.3, H}, {5.3, L}});
+        LongerBarRule(z, r, Lz, Lr);
+        const double b = 5.3 + 2 * Lr + Lz;
+        trace({{5.3 + Lr, L}, {5.3 + Lr, H}, {5.3 + Lr + Lz, H}, {5.3 + Lr + Lz, L}, {b, L}, {b, H}, {b + 0.7, H}});
+        pen.Dash(float(b + 0.7), level(H), 16.5);
+        trace({{17.2, H}, {17.2, L}, {20, L}});
+        pen.Grey(40, 2.8, H, Up, 5);
+        pen.Grey(32, 5.3, L, Down, 7);
+        pen.Grey(35, 17.2, L, Down, 7);
+        pen.Grey(33, 5.3 + Lr, L, Down, 4);
+        pen.Grey(34, 5.3 + Lr + Lz, L, Down, 4);
+        pen.Grey(41, 17.2, H, Up, 5);
+        DrawPointerArrow42(2.8, 5.3, 35);
+        DrawPointerArrow44(17.2, 19.9, 35);
+        DrawDimensionArrow28(5.3, 5.3 + Lr, 16);
+        DrawDimensionArrow36(5.3 + Lr, 5.3 + Lr + Lz, 16);
+        DrawDimensionArrow38(5.3, 17.2, 13);
+        pen.Box(6, {entry(402)}, 5.3 + Lr / 2 - 0.3, 5.3 + Lr / 2 + 0.3, 16.4, 18);
+        pen.Box(7, {entry(401)}, 5.3 + Lr + Lz / 2 - 0.3, 5.3 + Lr + Lz / 2 + 0.3, 18, 16.4);
+        pen.Box(8, {entry(404)}, 10.95, 11.55, 14.9, 13.2);
+        if (!several) {
+            pen.Box(13, {entry(415), entry(449)}, 10.45, 12.05, 7.4, 11.4);
+            pen.Box(12, {entry(434)}, 2.8, 10, 35.5, 37);
+            pen.Box(11, {entry(439)}, 17.2, 25, 35.5, 37);
+            pen.Captions(entry(434), entry(439));
+        } else {
+            pen.Box(13, {entry(415), entry(416), entry(417), entry(418)}, 10.45, 12.05, 7.4, 11.4);
+            pen.Box(12, {entry(420)}, 2.8, 10, 35.5, 37);
+            pen.Box(11, {entry(439), entry(451), entry(452)}, 17.2, 25, 37, 39);
+            pen.Captions(entry(420), entry(450));
+        }
+        return;
+    }
+    default:   // 12 and 13: only Тр set
+        if (c == 13) pen.Captions(entry(403));
+        if (!several) {
+            trace({{2, L}, {5.5, L}, {5.5, H}, {8, H}, {10, H}, {10, L}, {10.5, L}, {10.5, H}, {16, H}, {16, L}, {19, L}});
+            events({{entry(446), 1.5, 2.5}, {entry(448), 5, 6}, {entry(447), 9.5, 10.5}, {entry(446), 15.5, 16.5}});
+            time(K::Open, 10, 10.6);
+        } else if (c == 12) {
+            trace({{2, H}, {5.5, H}, {5.5, L}, {8, L}, {8, H}, {8.5, H}, {8.5, L}, {9, L}, {9.5, L, true}, {10, L},
+                   {10.5, L, true}, {11, L}, {11.5, L, true}, {11.75, L}, {12, L}, {12, H}, {12.5, H}, {12.5, L},
+                   {16, L}, {16, H}, {19, H}});
+            events({{entry(445), 1.5, 2.5}, {entry(448), 3.5, 4.5}, {entry(443), 5, 6}, {entry(447), 7.5, 8.5},
+                    {entry(444), 11.5, 12.5}, {entry(446), 15.5, 16.5}, {entry(445), 17, 18}});
+            time(K::Open, 8, 8.6);
+            time(K::Open, 12, 12.6);
+        } else {
+            auto [Lz, Lr] = TimeBarLengths();
+            (void)Lz;
+            trace({{0, L}, {2.8, L}, {2.8, H}, {6, H}, {6, L}, {6 + Lr, L}, {6 + Lr, H}});
+            const float x1 = 7 + Lr;
+            pen.Trace(x1, H);
+            const float x = pen.Dash(x1, H, 11, true);
+            const float x2 = x + 0.5f;
+            trace({{x2, H}, {x2, L}, {x2 + Lr, L}, {x2 + Lr, H}, {17, H}, {17, L}, {20, L}});
+            // The event boxes refer to the last event drawn, the second pulse at x2.
+            const double xr = x2, mid = xr + (x2 + 0.5 - xr) / 2;
+            pen.Box(12, {entry(399)}, 2.8, 7, 35.5, 37);
+            pen.Box(13, {entry(406)}, xr, xr + 3, 35.5, 37);
+            pen.Box(14, {entry(407)}, mid - 3, mid + 3, 12, 11);
+        }
+        break;
+    }
+    free.Place(pen);
 }
