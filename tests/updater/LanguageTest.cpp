@@ -173,4 +173,15 @@ TEST_F(Export, AnsweringNoWritesNothing) {
     EXPECT_EQ(form->ComponentCount(), components);
 }
 
+TEST_F(Export, AHeaderThatCannotBeWrittenStopsTheExportWithTheFileError) {
+    fs::create_directories(Header());   // a folder where the file should go
+    const int components = form->ComponentCount();
+    Headless().Scripted.BoxAnswers.push_back(IDYES);
+    DispatchUserEvent([this] { form->Button1Click(form->Button1); });
+    ASSERT_EQ(Headless().Scripted.Boxes.size(), 2u);
+    EXPECT_EQ(Headless().Scripted.Boxes[1].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_FALSE(fs::exists(Resource()));
+    EXPECT_EQ(form->ComponentCount(), components + 2);   // the lists stay on the window
+}
+
 }  // namespace
