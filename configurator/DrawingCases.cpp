@@ -630,8 +630,10 @@ void TDrawForm::OneLoopAlone(const TRelay& relay) {
             pen.Trace(u + 3.5, rest);
             float E = pen.Dash(u + 3.5f, rest, 10.7, true);
             pen.Trace(E + 0.2, rest, clWhite);
-            pen.Trace(E + 0.9, rest);
+            // The red point at the second event takes the event's own x, so that the event's rise
+            // stays after it on a series sorted by x.
             const float t2 = E + 0.9f, v = t2 + Lz + Lr;
+            pen.Trace(t2, rest);
             pen.Trace({{t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {v, rest}});
             pulse(v);
             pen.Trace(20, rest);

@@ -1,4 +1,6 @@
 // Diagrams of a relay that follows arming only: by one loop, or by all loops.
+#include <algorithm>
+
 #include "tests/drawing/DrawingFixture.h"
 
 namespace {
@@ -61,6 +63,14 @@ TEST_F(ArmingByOneLoop, AllTimesLongNoticeSecondEventAfterThePause) {
         draw->GraphResult(nullptr);
         EXPECT_NEAR(Line(41)->Point(0).X, c.t2, 0.01) << c.iR;
         EXPECT_EQ(Lines(13), std::vector<std::string>{"m440"});
+        // The second event rises from the rest level at t2 and stays on for the close time.
+        const auto& t = Line(2)->Points();
+        double t2 = Line(41)->Point(0).X;
+        auto rise = std::find_if(t.begin(), t.end(), [&](const TChartPoint& p) { return p.X == t2 && p.Y == 33; });
+        ASSERT_NE(rise, t.end());
+        EXPECT_EQ(std::prev(rise)->Y, 19);
+        EXPECT_EQ(std::prev(rise)->X, t2);
+        EXPECT_EQ(std::next(rise)->Y, 33);
     }
     // Equal notice: the short variant, second event at 13.7.
     Relay(1, 1, {"OnOffLine"}, 5, 5, 1, true);
