@@ -168,11 +168,14 @@ void BuildDrawForm(TDrawForm* form) {
     form->Label10 = Static(form, form->Panel9, "Label10", 2, 36, 93, 30, "Взятие по всем ИИ", false);
     form->Panel10 = SubPanel(form, "Panel10", 330, 71);
     form->OneRzd = Static(form, form->Panel10, "OneRzd", 2, 2, 93, 30, "Услов. выхода из сост. ожид. извещения");
-    form->Label11 = Static(form, form->Panel10, "Label11", 2, 36, 93, 30, "Взятие по одному из  ШС", false);
+    form->Label11 = Static(form, form->Panel10, "Label11", 2, 41, 93, 28, "Взятие по одному из  ШС", false);
     form->Panel12 = SubPanel(form, "Panel12", 402, 47);
     form->Label12 = Static(form, form->Panel12, "Label12", 4, 4, 90, 13, "Количество ИИ");
     form->Label14 = Static(form, form->Panel12, "Label14", 4, 26, 24, 13, "ИИ=", false);
     form->II = Static(form, form->Panel12, "II", 30, 26, 60, 13, "Label4", false);
+    for (TLabel* wrapped : {form->Label3, form->Label5, form->Label7, form->AllRzd, form->Label10, form->OneRzd,
+                            form->Label11})
+        wrapped->WordWrap = true;
     form->Panel14 = SubPanel(form, "Panel14", 450, 44);
     form->Panel14->SetColor(clSilver);
     form->Label13 = Static(form, form->Panel14, "Label13", 8, 12, 84, 18, "Реле №1");

@@ -304,15 +304,24 @@ public:
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
+    // A wrapped label keeps its width and grows downward; any other fits its text.
+    int WrapWidth = 0;
     void Fit() {
-        if (testAttribute(Qt::WA_WState_Polished)) resize(sizeHint());
+        if (testAttribute(Qt::WA_WState_Polished)) Resize();
     }
 
 protected:
     bool event(QEvent* e) override {
         bool done = QLabel::event(e);
-        if (e->type() == QEvent::Polish) resize(sizeHint());
+        if (e->type() == QEvent::Polish) Resize();
         return done;
+    }
+
+private:
+    void Resize() {
+        setWordWrap(WrapWidth > 0);
+        if (WrapWidth > 0) resize(WrapWidth, heightForWidth(WrapWidth));
+        else resize(sizeHint());
     }
 };
 
@@ -322,7 +331,10 @@ public:
 
 protected:
     TLabelWidget* Label() const { return static_cast<TLabelWidget*>(Widget()); }
-    void Fit() { Label()->Fit(); }
+    void Fit() {
+        Label()->WrapWidth = FLabel->WordWrap ? FLabel->Width() : 0;
+        Label()->Fit();
+    }
     void SyncCaption() override { Label()->setText(QStr(FLabel->Caption())); Fit(); }
     bool HasCaption() const override { return true; }
     void SyncBounds() override { Label()->move(FLabel->Left(), FLabel->Top()); Fit(); }

@@ -8,6 +8,8 @@ public:
     explicit TLabel(TComponent* AOwner) : TControl(AOwner) {}
     std::string ClassName() const override { return "TLabel"; }
     bool Transparent = true;
+    // Breaks its text into lines of its width instead of growing to fit it.
+    bool WordWrap = false;
 };
 
 class TEdit : public TWinControl {

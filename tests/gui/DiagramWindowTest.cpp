@@ -1,4 +1,5 @@
 // The diagram window on screen: the chart widget paints the model's chart.
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 
@@ -41,6 +42,11 @@ TEST_F(DiagramOnScreen, ChartShowsTheTraceLevelsAndLabels) {
     QWidget* chart = Widget(window, "Chart1");
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->size(), QSize(687, 473));
+    // A wrapped caption keeps its width and takes the lines it needs.
+    QWidget* caption = Widget(window, "Label7");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->width(), 90);
+    EXPECT_GT(caption->height(), 2 * QFontMetrics(caption->font()).height() - 2);
     QImage image = window->grab().toImage();
     image.save(BINARY_DIR "/diagram-window.png");
     QImage plot = chart->grab().toImage();
