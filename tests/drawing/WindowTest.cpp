@@ -1,6 +1,10 @@
 // The diagram window: its frame on every run, the choice of a drawing, saving, printing, the clock,
 // and the way in from the main window.
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <fstream>
 
 #include "tests/drawing/DrawingFixture.h"
@@ -154,6 +158,40 @@ TEST_F(Window, GraphButtonDrawsThenShowsTheWindowModally) {
     EXPECT_EQ(preview->SeriesCount(), 26);
     main->Relay<TCheckBox>("ErrorFire", 1)->SetChecked(true);
     EXPECT_TRUE(preview->Find<TChartShape>("Series26")->Transparent());
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(Window, SavedDiagramReadsBackWithItsTraceAndLabels) {
+    main->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(2);   // a preset: before the settings
+    Relay(1, 1, {"AlarmEvent", "OnOffLine", "ErrorFire"}, 20, 30, 4);
+    draw->GraphResult(nullptr);
+    auto dir = std::filesystem::temp_directory_path() / ("diagram_wmf_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string wmf = (dir / "d.wmf").string(), svg = (dir / "d.svg").string();
+    draw->Chart1->SaveToMetafile(wmf);
+    ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
+    std::string text = ReadAll(svg);
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(text.find("<svg"), std::string::npos);
+    // Texts travel in code page 1251: the title, a label and a time label.
+    for (const char* label : {"m427", "\xC2\xE7\xFF\xF2\xE8\xE5 \xC8\xC8", "\xD2\xF0"})
+        EXPECT_NE(text.find(std::string(">") + label + "<"), std::string::npos) << label;
+    // The relay trace is drawn red and four times as thick as the grey level lines.
+    std::regex stroke("stroke-width:([0-9.]+);[^\"]*stroke:(red|gray)");
+    std::map<std::string, std::set<double>> widths;
+    for (std::sregex_iterator it(text.begin(), text.end(), stroke), end; it != end; ++it)
+        widths[(*it)[2]].insert(std::stod((*it)[1]));
+    ASSERT_EQ(widths["red"].size(), 1u);
+    ASSERT_EQ(widths["gray"].size(), 1u);
+    EXPECT_NEAR(*widths["red"].begin() / *widths["gray"].begin(), 4, 1e-3);
 }
 
 }  // namespace
