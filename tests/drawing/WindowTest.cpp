@@ -195,3 +195,27 @@ TEST_F(Window, SavedDiagramReadsBackWithItsTraceAndLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Window, PreviewPanelHidesOnAPageChangeAndTheTimerOnlyRestarts) {
+    main->GraphPanel->Show();
+    main->Graph->Font().SetColor(clRed);
+    ASSERT_TRUE(main->PageControl2->UserSelectPage(1));
+    EXPECT_FALSE(main->GraphPanel->Visible());
+    EXPECT_EQ(main->Graph->Font().Color(), clWindowText);
+    // With the caption not red, ticks change nothing but keep the timer running.
+    Headless().AdvanceTime(800);
+    EXPECT_FALSE(main->GraphPanel->Visible());
+    EXPECT_TRUE(main->Timer2->Enabled());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    // A relay-1 box changed while relay 2's page is active counts relay 2's loops and uses no
+    // preview series past the 26 that exist.
+    main->LoopBox(2, 7)->SetChecked(true);
+    main->LoopBox(1, 5)->SetChecked(!main->LoopBox(1, 5)->Checked());
+    int loops = 0;
+    for (int l = 1; l <= 48; ++l) loops += main->LoopBox(2, l)->Checked();
+    EXPECT_EQ(main->PreviewLoopCount, loops);
+}
+
+}  // namespace
