@@ -147,7 +147,7 @@ void TMainForm::ReadButtonClick(TObject*) {
 
 void TMainForm::CancelButtonClick(TObject*) {
     if (USB->Checked()) {
-        if (UsbThread) UsbThread->Terminate();
+        if (UsbThread) UsbThread->Cancel();
         if (FtHandle != nullptr) {
             FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
             FT_Close(FtHandle);
@@ -155,7 +155,7 @@ void TMainForm::CancelButtonClick(TObject*) {
         FtHandle = nullptr;
     } else if (COM->Checked()) {
         PortNumber->SetEnabled(true);
-        if (ComThread) ComThread->Terminate();
+        if (ComThread) ComThread->Cancel();
         CloseHandle(ComHandle);
     }
     Screen->SetCursor(crDefault);

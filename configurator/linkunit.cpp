@@ -38,7 +38,9 @@ TLinkThread::TDataFrame TLinkThread::DataFrame(const SettingsImage& image) {
 void TLinkThread::ShowState() {
     TMainForm& w = *MainForm;
     const auto& text = w.MessageTable;
+    const bool controls = !FCancelled;
     auto backToIdle = [&] {
+        if (!controls) return;
         w.PortNumber->SetEnabled(true);
         w.CancelButton->SetEnabled(false);
         w.ConnectButton->SetEnabled(true);
@@ -65,8 +67,10 @@ void TLinkThread::ShowState() {
         break;
     case 8:
         w.MainStatusBar->SetSimpleText(text[FModel == 1 ? 381 : 383]);
-        w.Label73->SetCaption(text[FModel == 1 ? 382 : 384]);
-        w.Label73->SetVisible(true);
+        if (controls) {
+            w.Label73->SetCaption(text[FModel == 1 ? 382 : 384]);
+            w.Label73->SetVisible(true);
+        }
         break;
     case 10:
         w.MainStatusBar->SetSimpleText(text[39]);
@@ -85,11 +89,14 @@ void TLinkThread::ShowState() {
     }
 }
 
-void TLinkThread::ShowProgress() { MainForm->pb1->SetPosition(FProgress); }
+void TLinkThread::ShowProgress() {
+    if (!FCancelled) MainForm->pb1->SetPosition(FProgress);
+}
 
 void TLinkThread::ApplyReadData() { MainForm->ImageToForm(FData); }
 
 void TLinkThread::EnableAfterConnect() {
+    if (FCancelled) return;
     TMainForm& w = *MainForm;
     if (FModel == 2) w.DeviceModel = 1;
     else if (FModel == 1) w.DeviceModel = 2;
@@ -97,6 +104,15 @@ void TLinkThread::EnableAfterConnect() {
                         (TControl*)w.LoadButton})
         c->SetEnabled(true);
     for (int r = 1; r <= 8; ++r) w.Rele[r]->SetTabVisible(FModel == 2 || r <= 4);
+}
+
+void TLinkThread::Cancel() {
+    {
+        std::lock_guard lock(FWaitLock);
+        FCancelled = true;
+    }
+    FWaitWake.notify_all();
+    Terminate();
 }
 
 void TLinkThread::Abandon() {
@@ -126,21 +142,22 @@ void TLinkThread::ReportProgress(int32_t progress) {
     Report(&TLinkThread::ShowProgress);
 }
 
-void TLinkThread::OnMainThread(const std::function<void(TMainForm&)>& change) {
-    if (FAbandoned) return;
-    Synchronize([this, &change] {
-        if (!FAbandoned && MainForm) change(*MainForm);
+void TLinkThread::OnMainThread(const std::function<void(TMainForm&)>& change, bool evenIfCancelled) {
+    if (FAbandoned || (FCancelled && !evenIfCancelled)) return;
+    Synchronize([this, &change, evenIfCancelled] {
+        if (!FAbandoned && (!FCancelled || evenIfCancelled) && MainForm) change(*MainForm);
     });
 }
 
 void TLinkThread::Wait(DWORD ms) {
-    if (FAbandoned) return;
+    auto gone = [this] { return FCancelled || FAbandoned; };
+    if (gone()) return;
     if (FastClockInstalled()) {
         Sleep(ms);
         return;
     }
     std::unique_lock lock(FWaitLock);
-    FWaitWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FAbandoned.load(); });
+    FWaitWake.wait_for(lock, std::chrono::milliseconds(ms), gone);
 }
 
 bool TLinkThread::SendDataFrame() {
@@ -208,7 +225,7 @@ void TLinkThread::NotifyEnded() {
     try {
         Synchronize([this] {
             TMainForm* w = MainForm;
-            if (!w || !w->ForgetLinkThread(this) || FAbandoned) return;
+            if (!w || !w->ForgetLinkThread(this) || FAbandoned || FCancelled) return;
             // An operation that ended without giving the user a way on (a refused command, a failed
             // or unacknowledged write, a transfer given up) leaves Cancel to start again from.
             bool anyLinkButton = w->ConnectButton->Enabled() || w->CancelButton->Enabled() ||
@@ -320,12 +337,12 @@ void TComThread::Identify() {
 }
 
 void TComThread::ReleasePort() {
-    // This thread's own port: the window may have opened another one since it was cancelled.
-    OnMainThread([this](TMainForm& w) {
+    OnMainThread([](TMainForm& w) {
         Screen->SetCursor(crDefault);
         w.PageControl1->SetEnabled(true);
-        CloseHandle(FPort);
     });
+    // This thread's own port: the window may have opened another one since it was cancelled.
+    OnMainThread([this](TMainForm&) { CloseHandle(FPort); }, true);
 }
 
 bool TComThread::SendCommand() {

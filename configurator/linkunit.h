@@ -35,6 +35,10 @@ public:
     void ApplyReadData();
     void EnableAfterConnect();
 
+    // The user broke the link (main thread): the stop flag, and from now on the window's controls
+    // are the user's. The thread may still tell on the status line what it meets on the closed
+    // port, but it enables no button, moves no progress bar and no longer paces a link that is gone.
+    void Cancel();
     // The window is going away (main thread): stop, close the port so that a blocked call returns,
     // cut every wait short and report nothing more.
     void Abandon();
@@ -64,8 +68,9 @@ protected:
     void Report(void (TLinkThread::*callback)());
     void ReportState(int32_t state);
     void ReportProgress(int32_t progress);
-    // A change of the main window's controls, made on the main thread.
-    void OnMainThread(const std::function<void(TMainForm&)>& change);
+    // A change of the main window made on the main thread; a change of its controls is left out
+    // once the user has cancelled (closing the port is not).
+    void OnMainThread(const std::function<void(TMainForm&)>& change, bool evenIfCancelled = false);
     // The waits that pace the link.
     void Wait(DWORD ms);
 
@@ -87,6 +92,7 @@ protected:
 
 private:
     const int FReadFailEntry;
+    std::atomic<bool> FCancelled{false};
     std::atomic<bool> FAbandoned{false};
     std::mutex FWaitLock;
     std::condition_variable FWaitWake;

@@ -54,11 +54,13 @@ void TUsbThread::Execute() {
 void TUsbThread::ReleaseAdapter(bool enablePages) {
     FT_Purge(FPort, FT_PURGE_RX | FT_PURGE_TX);
     // This thread's own adapter: after a cancel the window may have opened it again under a new handle.
-    OnMainThread([this, enablePages](TMainForm& w) {
-        FT_Close(FPort);
-        if (w.FtHandle == FPort) w.FtHandle = nullptr;
-        if (enablePages) w.PageControl1->SetEnabled(true);
-    });
+    OnMainThread(
+        [this](TMainForm& w) {
+            FT_Close(FPort);
+            if (w.FtHandle == FPort) w.FtHandle = nullptr;
+        },
+        true);
+    if (enablePages) OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
 }
 
 void TUsbThread::Identify() {

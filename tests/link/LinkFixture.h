@@ -40,13 +40,17 @@ public:
     std::vector<TShown> Shown;
     std::vector<std::pair<int64_t, int>> Progress;   // time, position: every change of pb1
     std::atomic<int> LastProgress{0};
+    std::atomic<int> TransferFailures{0};   // status texts of entry 43
 
     TRecorder() {
         Scripted.WhileShown = [this](const TShownBox& box) { Shown.push_back({ClockMs(), "box:" + box.Text}); };
     }
     void Changed(TControl* control, TProp what) override {
-        if (control->Name() == "MainStatusBar" && what == TProp::Caption)
-            Shown.push_back({ClockMs(), "status:" + static_cast<TStatusBar*>(control)->SimpleText()});
+        if (control->Name() == "MainStatusBar" && what == TProp::Caption) {
+            const std::string& text = static_cast<TStatusBar*>(control)->SimpleText();
+            Shown.push_back({ClockMs(), "status:" + text});
+            if (text == "m43") ++TransferFailures;
+        }
         if (control->Name() == "pb1" && what == TProp::Position) {
             int position = static_cast<TProgressBar*>(control)->Position();
             Progress.push_back({ClockMs(), position});
@@ -96,6 +100,30 @@ inline Image ToImage(const SettingsImage& values) {
     return image;
 }
 
+const Bytes kRequest = {0x55, 0x55, 0xAA, 0xAA};
+const Bytes kWriteCommand = {0x55, 0x55, 0x51, 0x43};
+const Bytes kReadCommand = {0x55, 0x55, 0x52, 0xA1};
+
+// 1 to 100 as the bytes go (k x 100 / 130 after the k-th of 131), then back to 0.
+inline std::vector<int> TransferProgress() {
+    std::vector<int> values;
+    for (int p = 1; p <= 100; ++p) values.push_back(p);
+    values.push_back(0);
+    return values;
+}
+
+inline std::vector<int> Positions(const TRecorder& ui) {
+    std::vector<int> values;
+    for (auto& [time, position] : ui.Progress) values.push_back(position);
+    return values;
+}
+
+inline Image Pattern(int seed) {
+    Image image;
+    for (int k = 0; k < 128; ++k) image[k] = uint8_t(k * 37 + seed);
+    return image;
+}
+
 class TPauseInWait;
 
 class LinkTest : public ::testing::Test {
@@ -130,6 +158,7 @@ protected:
         device.reset();
         SetComPortPath(kCom, "");
         SetAdapterPath("");
+        SetAdapterDescriptor(-1);
         SetWidgetset(nullptr);
     }
 
@@ -188,6 +217,12 @@ protected:
         for (const TSimByte& b : device->Log())
             if (!b.Sent) times.push_back(b.Time);
         return times;
+    }
+
+    // No adapter to open any more (the one open stays usable).
+    static void UnplugAdapter() {
+        SetAdapterDescriptor(-1);
+        SetAdapterPath("/nonexistent/ttyUSB9");
     }
 
     static bool PortOpen(HANDLE port) { return PurgeComm(port, PURGE_RXCLEAR) != FALSE; }

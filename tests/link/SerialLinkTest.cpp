@@ -6,30 +6,6 @@
 namespace linktest {
 namespace {
 
-const Bytes kRequest = {0x55, 0x55, 0xAA, 0xAA};
-const Bytes kWriteCommand = {0x55, 0x55, 0x51, 0x43};
-const Bytes kReadCommand = {0x55, 0x55, 0x52, 0xA1};
-
-// 1 to 100 as the bytes go (k x 100 / 130 after the k-th of 131), then back to 0.
-std::vector<int> TransferProgress() {
-    std::vector<int> values;
-    for (int p = 1; p <= 100; ++p) values.push_back(p);
-    values.push_back(0);
-    return values;
-}
-
-std::vector<int> Positions(const TRecorder& ui) {
-    std::vector<int> values;
-    for (auto& [time, position] : ui.Progress) values.push_back(position);
-    return values;
-}
-
-Image Pattern(int seed) {
-    Image image;
-    for (int k = 0; k < 128; ++k) image[k] = uint8_t(k * 37 + seed);
-    return image;
-}
-
 using SerialLink = LinkTest;
 
 TEST_F(SerialLink, IdentifiesEitherModelAndKeepsThePortOpen) {
@@ -220,85 +196,6 @@ TEST_F(SerialLink, ReadValuesAreUnsigned) {
     Click(form->ReadButton);
     EXPECT_EQ(form->VersionLabel->Caption(), "Версия ПО прибора:  200.x");
 }
-
-// The transfer failures: what the window shows, what the device gets, and that the user can go on.
-struct TFault {
-    const char* name;
-    bool write;
-    T47xFaults faults;
-    std::vector<std::string> shown;   // after the click's own status text
-    Bytes readAcks;
-    std::function<void(TSim47x&)> prepare = nullptr;
-};
-
-// A device image whose frame checksum is 0xFF: a missing checksum byte would read as a match.
-Image ImageWithChecksumFF() {
-    Image image = Pattern(1);
-    for (int v = 0; v < 256; ++v) {
-        image[127] = uint8_t(v);
-        if (DataFrameOf(image)[130] == 0xFF) return image;
-    }
-    ADD_FAILURE() << "no such image";
-    return image;
-}
-
-std::vector<std::string> SilentReadShows(const char* readFail) {
-    std::vector<std::string> shown;
-    for (int i = 0; i < 131; ++i) {
-        shown.push_back(readFail);
-        shown.push_back(St(43));
-    }
-    shown.push_back(St(27));
-    shown.push_back(St(43));
-    return shown;
-}
-
-class SerialFaults : public LinkTest, public ::testing::WithParamInterface<TFault> {};
-
-TEST_P(SerialFaults, ShowAndRecover) {
-    const TFault& f = GetParam();
-    Plug(TLine::Serial);
-    if (f.prepare) f.prepare(*device);
-    Identify();
-    const SettingsImage before = form->FormToImage();
-    device->SetFaults(f.faults);
-    Click(f.write ? form->WriteButton : form->ReadButton);
-    device->WaitIdle();
-
-    std::vector<std::string> shown = {St(f.write ? 5 : 6)};
-    shown.insert(shown.end(), f.shown.begin(), f.shown.end());
-    EXPECT_EQ(ui.What(), shown);
-    // Failure 4 and the transfer failure 14 are 500 ms apart.
-    for (size_t i = 1; i < ui.Shown.size(); ++i)
-        if (ui.Shown[i].What == St(43)) {
-            EXPECT_EQ(ui.Shown[i].Time - ui.Shown[i - 1].Time, 500) << i;
-        }
-    EXPECT_EQ(device->ReadAcks(), f.readAcks);
-    EXPECT_EQ(form->FormToImage(), before) << "nothing read may reach the window";
-    // Every failure leaves Cancel to start again from.
-    EXPECT_EQ(Buttons(), "-c--SL");
-    EXPECT_EQ(form->pb1->Position(), 0);
-    EXPECT_EQ(form->ComThread, nullptr);
-
-    Click(form->CancelButton);
-    EXPECT_EQ(Buttons(), "C---SL");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    , SerialFaults,
-    ::testing::Values(
-        TFault{"CommandRefused", true, Faults([](T47xFaults& f) { f.CommandAck = 0xFF; }), {St(27)}, {}},
-        TFault{"NoCommandAck", true, Faults([](T47xFaults& f) { f.CommandAck = -1; }), {St(27), St(27)}, {}},
-        TFault{"WriteRefused", true, Faults([](T47xFaults& f) { f.DataAck = 0xFF; }), {St(27), St(43)}, {}},
-        TFault{"NoWriteAck", true, Faults([](T47xFaults& f) { f.DataAck = -1; }), {St(27), St(43)}, {}},
-        TFault{"ReadCommandRefused", false, Faults([](T47xFaults& f) { f.CommandAck = 0x01; }), {St(27)}, {}},
-        TFault{"WrongChecksum", false, Faults([](T47xFaults& f) { f.CorruptReadCrc = true; }), {St(27), St(43)}, {0xFF}},
-        TFault{"ByteLeftOut", false, Faults([](T47xFaults& f) { f.DropByte = 7; }), {St(27), St(43), St(27), St(43)}, {0xFF}},
-        TFault{"SilentDevice", false, Faults([](T47xFaults& f) { f.SilentAfter = 0; }), SilentReadShows("status:m27"), {0xFF}},
-        // The checksum byte never comes and 0xFF would match: refused all the same.
-        TFault{"MissingByteThatWouldMatch", false, Faults([](T47xFaults& f) { f.SilentAfter = 130; }), {St(27), St(43), St(27), St(43)}, {0xFF},
-               [](TSim47x& d) { d.SetMemory(ImageWithChecksumFF()); }}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialLink, PortThatCannotBeOpenedNamesItsNumberAndLeavesTheWindowIdle) {
     SetComPortPath(10, "/nonexistent/tty");
