@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "common/Crc8.h"
 #include "platform/vcl/Dialogs.h"
@@ -156,8 +157,15 @@ void TLinkThread::Wait(DWORD ms) {
         Sleep(ms);
         return;
     }
-    std::unique_lock lock(FWaitLock);
-    FWaitWake.wait_for(lock, std::chrono::milliseconds(ms), gone);
+    // Asleep for all but the last moments, then awake until the deadline: a sleep alone ends late by
+    // a wake-up delay every time, and over the 131 bytes of a frame that adds up.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    {
+        std::unique_lock lock(FWaitLock);
+        if (FWaitWake.wait_until(lock, deadline - std::chrono::microseconds(300), gone)) return;
+    }
+    while (!gone() && Clock::now() < deadline) std::this_thread::yield();
 }
 
 bool TLinkThread::SendDataFrame() {
