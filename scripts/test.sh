@@ -29,6 +29,13 @@ for f in "$build"/fuzz/fuzz/fuzz_*; do
   corpus="$build/fuzz/corpus/$name"; mkdir -p "$corpus"
   seeds="$top/fuzz/seeds/${name#fuzz_}"
   echo "-- $name"
-  "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) 2>&1 | tail -n 2
+  log="$build/fuzz/$name.log"
+  if ! (cd "$build/fuzz" && "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 \
+        "$corpus" $( [ -d "$seeds" ] && echo "$seeds" )) >"$log" 2>&1; then
+    tail -n 80 "$log"
+    echo "$name found a fault (input saved in $build/fuzz)"
+    exit 1
+  fi
+  tail -n 1 "$log"
 done
 echo "all test stages passed"

@@ -8,8 +8,10 @@
 #include "platform/vcl/Headless.h"
 
 THeadlessWidgetset& Headless() {
-    static THeadlessWidgetset headless;
-    return headless;
+    // Never destroyed: the application's forms are freed among the static objects at exit and
+    // still tell the widgetset about their controls and timers.
+    static THeadlessWidgetset* headless = new THeadlessWidgetset;
+    return *headless;
 }
 
 static TWidgetset* Current = nullptr;

@@ -158,3 +158,18 @@ TEST_F(EventRules, TimersTickOnTheVirtualClock) {
 }
 
 }  // namespace
+
+// A program may end with its forms alive: they are freed with the application at exit, and their
+// controls and timers still reach the widgetset then (the sanitizer build catches a freed one).
+TEST(ApplicationExit, FormsFreedAtExitStillReachTheWidgetset) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* form = new TForm(Application);
+            auto* timer = new TTimer(form);
+            timer->SetOnTimer([](TObject*) {});
+            (new TButton(form))->SetParent(form);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
