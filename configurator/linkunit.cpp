@@ -1,7 +1,6 @@
 #include "configurator/linkunit.h"
 
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -101,8 +100,7 @@ void TLinkThread::EnableAfterConnect() {
     TMainForm& w = *MainForm;
     if (FModel == 2) w.DeviceModel = 1;
     else if (FModel == 1) w.DeviceModel = 2;
-    for (TControl* c : {(TControl*)w.ReadButton, (TControl*)w.WriteButton, (TControl*)w.SaveButton,
-                        (TControl*)w.LoadButton})
+    for (TControl* c : std::initializer_list<TControl*>{w.ReadButton, w.WriteButton, w.SaveButton, w.LoadButton})
         c->SetEnabled(true);
     for (int r = 1; r <= 8; ++r) w.Rele[r]->SetTabVisible(FModel == 2 || r <= 4);
 }

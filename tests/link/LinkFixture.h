@@ -172,6 +172,7 @@ protected:
             form->PortNumber->UserSelect(kCom - 1);
         } else {
             device->AttachAsAdapter();
+            form->USB->UserClick();
         }
         return *device;
     }

@@ -123,3 +123,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// The port or adapter goes away in the middle of a write (a USB-serial cable pulled out): the next
+// byte cannot be written and the write ends without a word, leaving Cancel to start again from.
+TEST_F(LinkTest, PortLostMidWriteLeavesCancel) {
+    for (TLine line : {TLine::Serial, TLine::Adapter}) {
+        SCOPED_TRACE(line == TLine::Serial ? "serial" : "usb");
+        Plug(line);
+        Identify();
+        TPauseInWait lose(
+            [&] {
+                auto t = ReceivedTimes();
+                return t.size() >= 40 && ClockMs() > t[39];
+            },
+            [&] {
+                if (line == TLine::Serial) CloseHandle(form->ComHandle);
+                else FT_Close(form->FtHandle);
+            });
+        pause = &lose;
+        Click(form->WriteButton);
+        pause = nullptr;
+        ASSERT_TRUE(lose.Done());
+        EXPECT_LT(device->Received().size(), 135u);
+        // No report of its own; on the serial line the echo of the byte in flight may be lost first.
+        auto shown = ui.What();
+        EXPECT_EQ(shown.front(), St(5));
+        if (line == TLine::Serial && shown.size() == 2) {
+            EXPECT_EQ(shown.back(), St(27));
+        } else {
+            EXPECT_EQ(shown.size(), 1u);
+        }
+        EXPECT_EQ(Buttons(), "-c--SL");
+        Click(form->CancelButton);
+        EXPECT_EQ(Buttons(), "C---SL");
+        device.reset();
+        AdvanceFastClock(5000);
+    }
+}
+
+}  // namespace
+}  // namespace linktest
