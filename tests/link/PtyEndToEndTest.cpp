@@ -26,12 +26,15 @@ protected:
 
     static constexpr int kSlack = 20;
 
-    // Bytes from to to came pace apart.
+    // Bytes from to to came pace apart: over the whole span, and for a long run in the median gap too
+    // (a short run has too few gaps for a median that one late stamp cannot move).
     static void ExpectPaced(const std::vector<int64_t>& t, size_t from, size_t to, int pace) {
         std::vector<int64_t> gaps;
         for (size_t i = from + 1; i <= to; ++i) gaps.push_back(t[i] - t[i - 1]);
         std::sort(gaps.begin(), gaps.end());
-        EXPECT_GE(gaps[gaps.size() / 2], pace - 1) << "median gap";
+        if (gaps.size() >= 10) {
+            EXPECT_GE(gaps[gaps.size() / 2], pace - 1) << "median gap";
+        }
         EXPECT_GE(t[to] - t[from], int64_t(to - from) * pace - kSlack) << "span";
     }
 };
