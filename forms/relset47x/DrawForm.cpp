@@ -4,25 +4,9 @@
 #include <string>
 
 #include "configurator/Drawing.h"
+#include "platform/vcl/FormDesign.h"
 
 namespace {
-
-using THandler = void (TDrawForm::*)(TObject*);
-
-TNotifyEvent On(TDrawForm* form, THandler handler) {
-    return [form, handler](TObject* Sender) { (form->*handler)(Sender); };
-}
-
-template <class T>
-T* Add(TDrawForm* form, TWinControl* parent, const std::string& name, int left, int top, int width, int height,
-       const std::string& caption = {}) {
-    auto* c = new T(form);
-    c->SetName(name);
-    c->SetBounds(left, top, width, height);
-    if (!caption.empty()) c->SetCaption(caption);
-    c->SetParent(parent);
-    return c;
-}
 
 void Bold(TControl* c, int height = 11) {
     c->Font().SetStyle(fsBold);

@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "configurator/Main.h"
+#include "platform/vcl/FormDesign.h"
 #include "platform/chart/Chart.h"
 
 namespace {
 
 using THandler = void (TMainForm::*)(TObject*);
-
-TNotifyEvent On(TMainForm* form, THandler handler) {
-    return [form, handler](TObject* Sender) { (form->*handler)(Sender); };
-}
-
-template <class T>
-T* Add(TMainForm* form, TWinControl* parent, const std::string& name, int left, int top, int width, int height,
-       const std::string& caption = {}) {
-    auto* c = new T(form);
-    c->SetName(name);
-    c->SetBounds(left, top, width, height);
-    if (!caption.empty()) c->SetCaption(caption);
-    c->SetParent(parent);
-    return c;
-}
 
 TTabSheet* AddPage(TMainForm* form, TPageControl* pages, const std::string& name, const std::string& caption) {
     auto* page = new TTabSheet(form);
