@@ -245,6 +245,22 @@ void TLinkThread::NotifyEnded() {
 
 // ---- The serial link ----
 
+void TLinkThread::Execute() {
+    switch (FCommand) {
+    case LinkIdentify:
+        Identify();
+        break;
+    case LinkWriteImage:
+        if (SendCommand()) WriteImage();
+        break;
+    case LinkReadImage:
+        if (SendCommand()) ReceiveImage();
+        break;
+    default:
+        break;
+    }
+}
+
 TComThread::TComThread(HANDLE port, int32_t command, SettingsImage data)
     : TLinkThread(port, command, std::move(data), 27) {
     PurgeComm(port, PURGE_RXABORT);
@@ -274,22 +290,6 @@ uint8_t TComThread::ReadByte() {
 bool TComThread::WriteByte(uint8_t byte) {
     DWORD written = 0;
     return WriteFile(FPort, &byte, 1, &written) != FALSE;
-}
-
-void TComThread::Execute() {
-    switch (FCommand) {
-    case LinkIdentify:
-        Identify();
-        break;
-    case LinkWriteImage:
-        if (SendCommand()) WriteImage();
-        break;
-    case LinkReadImage:
-        if (SendCommand()) ReceiveImage();
-        break;
-    default:
-        break;
-    }
 }
 
 void TComThread::Identify() {

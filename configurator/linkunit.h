@@ -58,6 +58,13 @@ protected:
     // readFailEntry: the MessageTable entry that code 6 shows on this link.
     TLinkThread(HANDLE port, int32_t command, SettingsImage data, int readFailEntry);
 
+    // The operation of FCommand: identify, or the command phase and then the write or the read.
+    void Execute() override;
+    virtual void Identify() = 0;
+    // The command frame and its acknowledgement; true when the transfer may follow.
+    virtual bool SendCommand() = 0;
+    virtual void WriteImage() = 0;
+
     // A byte that did not come reads as 0xFF.
     virtual uint8_t ReadByte() = 0;
     virtual bool WriteByte(uint8_t byte) = 0;
@@ -106,16 +113,16 @@ public:
     std::string ClassName() const override { return "TComThread"; }
 
 protected:
-    void Execute() override;
     uint8_t ReadByte() override;
     bool WriteByte(uint8_t byte) override;
     void ReadEcho() override { ReadByte(); }
     void ClosePort() override;
 
+    void Identify() override;
+    bool SendCommand() override;
+    void WriteImage() override;
+
 private:
-    void Identify();
-    bool SendCommand();
-    void WriteImage();
     // The end of a failed identification: idle cursor, pages usable, port closed.
     void ReleasePort();
 };

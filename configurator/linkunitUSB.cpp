@@ -35,22 +35,6 @@ bool TUsbThread::WriteByte(uint8_t byte) {
     return false;
 }
 
-void TUsbThread::Execute() {
-    switch (FCommand) {
-    case LinkIdentify:
-        Identify();
-        break;
-    case LinkWriteImage:
-        if (SendCommand()) WriteImage();
-        break;
-    case LinkReadImage:
-        if (SendCommand()) ReceiveImage();
-        break;
-    default:
-        break;
-    }
-}
-
 void TUsbThread::ReleaseAdapter(bool enablePages) {
     FT_Purge(FPort, FT_PURGE_RX | FT_PURGE_TX);
     // This thread's own adapter: after a cancel the window may have opened it again under a new handle.

@@ -14,16 +14,16 @@ public:
     uint8_t FFtStatus = 0;   // status of this thread's last driver call
 
 protected:
-    void Execute() override;
     uint8_t ReadByte() override;
     bool WriteByte(uint8_t byte) override;
     void ReadEcho() override {}
     void ClosePort() override;
 
+    void Identify() override;
+    bool SendCommand() override;
+    void WriteImage() override;
+
 private:
-    void Identify();
-    bool SendCommand();
-    void WriteImage();
     // Purge, then on the main thread close this thread's adapter and forget it in the window.
     void ReleaseAdapter(bool enablePages);
 };
