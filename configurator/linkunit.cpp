@@ -243,8 +243,6 @@ void TLinkThread::NotifyEnded() {
     }
 }
 
-// ---- The serial link ----
-
 void TLinkThread::Execute() {
     switch (FCommand) {
     case LinkIdentify:
@@ -260,6 +258,8 @@ void TLinkThread::Execute() {
         break;
     }
 }
+
+// ---- The serial link ----
 
 TComThread::TComThread(HANDLE port, int32_t command, SettingsImage data)
     : TLinkThread(port, command, std::move(data), 27) {
