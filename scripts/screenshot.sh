@@ -3,15 +3,23 @@
 # window (a window whose title starts with TITLE, when given), saves a screenshot, stops it.
 set -euo pipefail
 exe=$(realpath "$1"); shot=$(realpath -m "$2"); title=${3:-}
-export DISPLAY=:$((100 + RANDOM % 800))
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display itself and names it once it takes connections: a number of our
+# own choosing could be taken by a test running beside this one.
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
 app=""
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $app $xvfb 2>/dev/null || true; rm -f "$number"' EXIT
+for _ in $(seq 600); do
+  [ -s "$number" ] && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "the virtual display did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$number" ] || { echo "the virtual display did not start in time" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$number")
 (cd "$(dirname "$exe")" && QT_QPA_PLATFORM=xcb exec "$exe") &
 app=$!
-for _ in $(seq 150); do
+for _ in $(seq 600); do   # up to a minute on a busy machine
   ids=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title" | grep -v '"has no name"' || true)
   [ -n "$ids" ] && [ -n "$title" ] && break
   [ -z "$title" ] && xwininfo -root -tree | grep -q ' [0-9]\+x[0-9]\+' && sleep 1 && break

@@ -68,7 +68,7 @@ TEST_P(PtyEndToEnd, IdentifiesWritesAndReadsWithThePartsWaits) {
     const Image image = ToImage(form->FormToImage());
     Click(form->WriteButton);
     device->WaitIdle();
-    ASSERT_EQ(device->Received(), Concat({kWriteCommand, DataFrameOf(image)}));
+    ASSERT_EQ(device->Received(), Concat({kWriteCommand, DataFrameOf(image)})) << ::testing::PrintToString(ui.What());
     EXPECT_EQ(device->Memory(), image);
     t = ReceivedTimes();
     if (serial) ExpectPaced(t, 0, 3, 10);

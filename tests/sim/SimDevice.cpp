@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,6 +96,9 @@ void TSimDevice::Stop() {
 }
 
 void TSimDevice::Run() {
+    // A real device is no process on the PC: on a busy machine it must not wait behind the link
+    // thread it answers, which asks for the highest priority. Where that is refused, it stays as it is.
+    setpriority(PRIO_PROCESS, id_t(gettid()), -20);
     for (;;) {
         pollfd fds[2] = {{FStopFd, POLLIN, 0}, {FDeviceFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) continue;
