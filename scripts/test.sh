@@ -7,19 +7,28 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_ROOT:-$top/build}
 "$top/scripts/setup.sh"
 jobs=${JOBS:-$(nproc)}
+passed=0
+# Runs ctest in a build folder with the given options and adds its tests to the count.
+run_ctest() {
+  local dir=$1; shift
+  local log="$dir/ctest.log"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
+  local n
+  n=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+  passed=$((passed + ${n:-0}))
+}
 
 echo "== debug build =="
 "$top/scripts/build.sh" "$build/debug" -DCMAKE_BUILD_TYPE=Debug
-(cd "$build/debug" && ctest --output-on-failure -j "$jobs")
+run_ctest "$build/debug"
 
 echo "== address and undefined-behaviour sanitizers =="
 "$top/scripts/build.sh" "$build/asan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined
-(cd "$build/asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs" -LE gui)
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$build/asan" -LE gui
 
 echo "== thread sanitizer (thread tests) =="
 "$top/scripts/build.sh" "$build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DWITH_QT=OFF
-(cd "$build/tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -L threads)
+TSAN_OPTIONS=halt_on_error=1 run_ctest "$build/tsan" -L threads
 
 echo "== fuzzers =="
 CC=clang CXX=clang++ "$top/scripts/build.sh" "$build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DWITH_QT=OFF
@@ -39,3 +48,4 @@ for f in "$build"/fuzz/fuzz/fuzz_*; do
   tail -n 1 "$log"
 done
 echo "all test stages passed"
+echo "tests: $passed passed, 0 failed"
