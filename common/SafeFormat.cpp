@@ -10,7 +10,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Parses "%[flags][width][.precision][length]conv" at format[i] ('%'); returns its end (one past the
 // conversion letter) or i when it is not a complete conversion. Widths taken from arguments ('*') are
 // not accepted: they would read an argument the caller did not mean as a width.
-size_t ParseSpec(const std::string& f, size_t i, std::string& flagsWidth, char& conv) {
+size_t ParseConversion(const std::string& f, size_t i, std::string& flagsWidth, char& conv) {
     size_t j = i + 1;
     while (j < f.size() && IsFlag(f[j])) ++j;
     size_t digits = 0;
@@ -44,9 +44,9 @@ std::string SafeFormat(const std::string& format, const std::vector<FormatArg>& 
             i += 2;
             continue;
         }
-        std::string spec;
+        std::string flagsWidth;
         char conv = 0;
-        size_t end = ParseSpec(format, i, spec, conv);
+        size_t end = ParseConversion(format, i, flagsWidth, conv);
         bool integer = conv == 'd' || conv == 'i' || conv == 'u' || conv == 'x' || conv == 'X' || conv == 'o' || conv == 'c';
         bool text = conv == 's';
         bool fits = end > i && next < args.size() &&
@@ -61,14 +61,14 @@ std::string SafeFormat(const std::string& format, const std::vector<FormatArg>& 
         }
         char buffer[512];
         if (integer) {
-            std::string f = "%" + spec + (conv == 'c' ? std::string("c") : std::string("ll") + conv);
+            std::string f = "%" + flagsWidth + (conv == 'c' ? std::string("c") : std::string("ll") + conv);
             long long v = std::get<int64_t>(args[next]);
             if (conv == 'c') std::snprintf(buffer, sizeof buffer, f.c_str(), int(v));
             else std::snprintf(buffer, sizeof buffer, f.c_str(), v);
             out += buffer;
         } else {
             const std::string& s = std::get<std::string>(args[next]);
-            std::string f = "%" + spec + "s";
+            std::string f = "%" + flagsWidth + "s";
             int n = std::snprintf(nullptr, 0, f.c_str(), s.c_str());
             std::string piece(n > 0 ? size_t(n) : 0, '\0');
             if (n > 0) std::snprintf(piece.data(), piece.size() + 1, f.c_str(), s.c_str());
