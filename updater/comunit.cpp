@@ -84,10 +84,31 @@ int32_t SendCount(const FirmwareImage& image) {
     return std::min(n + 7, fileSize);
 }
 
+TUpdateLinkThread::TUpdateLinkThread(int32_t command, std::shared_ptr<const FirmwareImage> data)
+    : TThread(true), FCommand(command), FData(std::move(data)), FForm(MainForm) {}
+
+void TUpdateLinkThread::ShowState() { ShowLinkState(FForm, FState); }
+void TUpdateLinkThread::ShowProgress() { ShowLinkProgress(FForm, FProgress); }
+void TUpdateLinkThread::DisableDuringLink() { DisableControlsDuringLink(FForm); }
+
+void TUpdateLinkThread::Report(int32_t state) {
+    FState = state;
+    Synchronize([this] { ShowState(); });
+}
+
+void TUpdateLinkThread::Progress(int32_t progress) {
+    FProgress = progress;
+    Synchronize([this] { ShowProgress(); });
+}
+
+void TUpdateLinkThread::Log(const std::string& line) {
+    Synchronize([this, &line] { FForm->Memo1->Lines().Add(line); });
+}
+
 // ---- TComThread ----
 
 TComThread::TComThread(int32_t command, std::shared_ptr<const FirmwareImage> data)
-    : TThread(true), FCommand(command), FData(std::move(data)), FForm(MainForm) {
+    : TUpdateLinkThread(command, std::move(data)) {
     PurgeComm(FForm->ComHandle, PURGE_RXCLEAR);
     PurgeComm(FForm->ComHandle, PURGE_TXCLEAR);
     SetFreeOnTerminate(true);
@@ -116,10 +137,7 @@ bool TComThread::WriteByte(uint8_t byte) {
     return WriteFile(FPort, &byte, 1, &written) != FALSE;
 }
 
-void TComThread::ShowState() { ShowLinkState(FForm, FState); }
-void TComThread::ShowProgress() { ShowLinkProgress(FForm, FProgress); }
 void TComThread::ShowDeviceType() { ShowLinkDeviceType(FForm, AnswerType); }
-void TComThread::DisableDuringLink() { DisableControlsDuringLink(FForm); }
 
 void TComThread::EnableAfterLink() {
     if (FForm->NeedInit == 1) FForm->InitButton->SetEnabled(true);
@@ -128,20 +146,6 @@ void TComThread::EnableAfterLink() {
                                                        FForm->PortNumber, FForm->HelpButton})
         c->SetEnabled(true);
     if (FForm->ComThread == this) FForm->ComThread = nullptr;
-}
-
-void TComThread::Report(int32_t state) {
-    FState = state;
-    Synchronize([this] { ShowState(); });
-}
-
-void TComThread::Progress(int32_t progress) {
-    FProgress = progress;
-    Synchronize([this] { ShowProgress(); });
-}
-
-void TComThread::Log(const std::string& line) {
-    Synchronize([this, &line] { FForm->Memo1->Lines().Add(line); });
 }
 
 void TComThread::Execute() {

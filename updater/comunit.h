@@ -35,27 +35,42 @@ std::string SignedHex(uint8_t byte);
 // more than the file's own bytes.
 int32_t SendCount(const FirmwareImage& image);
 
-class TComThread : public TThread {
+// What the three link threads share: the operation, the report fields that the callbacks read on the
+// main thread while the thread waits, and the synchronised reports.
+class TUpdateLinkThread : public TThread {
+public:
+    int32_t FCommand = 0;
+    int32_t FState = 0;
+    std::shared_ptr<const FirmwareImage> FData;
+    int32_t FProgress = 0;
+
+    void ShowState();
+    void ShowProgress();
+    void DisableDuringLink();
+
+protected:
+    TUpdateLinkThread(int32_t command, std::shared_ptr<const FirmwareImage> data);
+    void Report(int32_t state);
+    void Progress(int32_t progress);
+    // A line of the received-bytes log (the hidden memo).
+    void Log(const std::string& line);
+    TMainForm* FForm;
+};
+
+class TComThread : public TUpdateLinkThread {
 public:
     // Created suspended; the window's command controls go disabled at once.
     TComThread(int32_t command, std::shared_ptr<const FirmwareImage> data);
     ~TComThread() override;
     std::string ClassName() const override { return "TComThread"; }
 
-    int32_t FCommand = 0;
-    int32_t FState = 0;
-    int32_t FProgress = 0;
-    std::shared_ptr<const FirmwareImage> FData;
     HANDLE FPort = nullptr;   // set by the creator before Resume
 
     uint8_t ReadByte();
     bool WriteByte(uint8_t byte);
     static uint8_t Crc8(const uint8_t* data, int first, int last);
 
-    void ShowState();
-    void ShowProgress();
     void ShowDeviceType();
-    void DisableDuringLink();
     void EnableAfterLink();
 
 protected:
@@ -64,8 +79,4 @@ protected:
 private:
     void Identify();
     void Program();
-    void Report(int32_t state);
-    void Progress(int32_t progress);
-    void Log(const std::string& line);
-    TMainForm* FForm;
 };

@@ -13,7 +13,7 @@ const uint8_t IdentifyRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
 }  // namespace
 
 TUsbThread::TUsbThread(FT_HANDLE module, int32_t command, std::shared_ptr<const FirmwareImage> data)
-    : TThread(true), FCommand(command), FData(std::move(data)), FForm(MainForm) {
+    : TUpdateLinkThread(command, std::move(data)) {
     SetFreeOnTerminate(true);
     FIdentified = 0;
     FT_Purge(module, FT_PURGE_RX | FT_PURGE_TX);
@@ -42,10 +42,7 @@ bool TUsbThread::WriteByte(uint8_t byte) {
     return false;
 }
 
-void TUsbThread::ShowState() { ShowLinkState(FForm, FState); }
-void TUsbThread::ShowProgress() { ShowLinkProgress(FForm, FProgress); }
 void TUsbThread::ShowDeviceType() { ShowLinkDeviceType(FForm, AnswerType); }
-void TUsbThread::DisableDuringLink() { DisableControlsDuringLink(FForm); }
 
 void TUsbThread::EnableAfterLink() {
     FForm->pb1->SetPosition(0);
@@ -57,20 +54,6 @@ void TUsbThread::EnableAfterLink() {
     FForm->PortNumber->SetEnabled(!FForm->USB->Checked());
     FForm->HelpButton->SetEnabled(true);
     if (FForm->UsbThread == this) FForm->UsbThread = nullptr;
-}
-
-void TUsbThread::Report(int32_t state) {
-    FState = state;
-    Synchronize([this] { ShowState(); });
-}
-
-void TUsbThread::Progress(int32_t progress) {
-    FProgress = progress;
-    Synchronize([this] { ShowProgress(); });
-}
-
-void TUsbThread::Log(const std::string& line) {
-    Synchronize([this, &line] { FForm->Memo1->Lines().Add(line); });
 }
 
 void TUsbThread::CloseModule() {

@@ -8,17 +8,14 @@
 #include "platform/vcl/Thread.h"
 #include "platform/win/D2xx.h"
 #include "updater/Main.h"
+#include "updater/comunit.h"
 
-class TUsbThread : public TThread {
+class TUsbThread : public TUpdateLinkThread {
 public:
     TUsbThread(FT_HANDLE module, int32_t command, std::shared_ptr<const FirmwareImage> data);
     ~TUsbThread() override;
     std::string ClassName() const override { return "TUsbThread"; }
 
-    int32_t FCommand = 0;
-    int32_t FState = 0;
-    std::shared_ptr<const FirmwareImage> FData;
-    int32_t FProgress = 0;
     FT_HANDLE FPort = nullptr;   // set by the creator before Resume
     FT_STATUS FFtStatus = 0;
     uint8_t FIdentified = 0;
@@ -27,10 +24,7 @@ public:
     bool WriteByte(uint8_t byte);
     static uint8_t Crc8(const uint8_t* data, int first, int last);
 
-    void ShowState();
-    void ShowProgress();
     void ShowDeviceType();
-    void DisableDuringLink();
     void EnableAfterLink();
 
 protected:
@@ -39,11 +33,7 @@ protected:
 private:
     void Identify();
     void Program();
-    void Report(int32_t state);
-    void Progress(int32_t progress);
-    void Log(const std::string& line);
     // FT_Close, FtHandle := 0, UsbAdapterUsed := 0; the window's fields change on the main thread.
     void CloseModule();
     void EnablePortGroup();
-    TMainForm* FForm;
 };

@@ -21,7 +21,7 @@ std::string DeviceVersionText(uint8_t v) {
 }
 
 TUsbAtmThread::TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command, std::shared_ptr<const FirmwareImage> data)
-    : TThread(true), FCommand(command), FData(std::move(data)), FForm(MainForm), FWritePipe(writePipe), FReadPipe(readPipe) {
+    : TUpdateLinkThread(command, std::move(data)), FWritePipe(writePipe), FReadPipe(readPipe) {
     SetFreeOnTerminate(true);
     for (HANDLE pipe : {writePipe, readPipe})
         if (pipe != INVALID_HANDLE_VALUE) FlushFileBuffers(pipe);
@@ -72,9 +72,6 @@ bool TUsbAtmThread::WriteBlock(const uint8_t* block) {
     return false;
 }
 
-void TUsbAtmThread::ShowState() { ShowLinkState(FForm, FState); }
-void TUsbAtmThread::ShowProgress() { ShowLinkProgress(FForm, FProgress); }
-void TUsbAtmThread::DisableDuringLink() { DisableControlsDuringLink(FForm); }
 
 void TUsbAtmThread::ShowDeviceType() {
     if (AnswerType == 18) {
@@ -97,15 +94,6 @@ void TUsbAtmThread::EnableAfterLink() {
     if (FForm->UsbAtmThread == this) FForm->UsbAtmThread = nullptr;
 }
 
-void TUsbAtmThread::Report(int32_t state) {
-    FState = state;
-    Synchronize([this] { ShowState(); });
-}
-
-void TUsbAtmThread::Progress(int32_t progress) {
-    FProgress = progress;
-    Synchronize([this] { ShowProgress(); });
-}
 
 void TUsbAtmThread::CloseLink() {
     Synchronize([this] {

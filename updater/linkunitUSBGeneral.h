@@ -8,17 +8,14 @@
 #include "platform/vcl/Thread.h"
 #include "platform/win/Handles.h"
 #include "updater/Main.h"
+#include "updater/comunit.h"
 
-class TUsbAtmThread : public TThread {
+class TUsbAtmThread : public TUpdateLinkThread {
 public:
     TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command, std::shared_ptr<const FirmwareImage> data);
     ~TUsbAtmThread() override;
     std::string ClassName() const override { return "TUsbAtmThread"; }
 
-    int32_t FCommand = 0;
-    int32_t FState = 0;
-    std::shared_ptr<const FirmwareImage> FData;
-    int32_t FProgress = 0;
     uint16_t FCrc = 0;
 
     void Crc16Update(uint8_t byte);
@@ -26,10 +23,7 @@ public:
     bool WriteByte(uint8_t byte);
     bool WriteBlock(const uint8_t* block);   // 64 bytes
 
-    void ShowState();
-    void ShowProgress();
     void ShowDeviceType();
-    void DisableDuringLink();
     void EnableAfterLink();
 
 protected:
@@ -38,12 +32,9 @@ protected:
 private:
     void Identify();
     void Program();
-    void Report(int32_t state);
-    void Progress(int32_t progress);
     void ShowSystemError();
     // Flush both pipes, UsbDeviceUsed := 0, close ReadPipe then WritePipe, clear both; on the main thread.
     void CloseLink();
-    TMainForm* FForm;
     // The pipes the window gave this run; they stay the window's until the link is closed.
     HANDLE FWritePipe;
     HANDLE FReadPipe;
