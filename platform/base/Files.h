@@ -1,0 +1,31 @@
+// Files from outside the program: chosen by the user or named by a setting. They are opened only when
+// they are regular files, without blocking (a FIFO or a device in a file's place cannot hold the
+// calling thread), and read no further than the caller's limit, so a hostile file can neither hang
+// the window nor fill the memory.
+#pragma once
+#include <cstddef>
+#include <string>
+
+enum class FileStatus {
+    Ok,
+    Missing,      // no such file, or no access to it
+    NotRegular,   // a folder, FIFO, device or socket
+    TooLarge,     // more bytes than the caller takes
+    Unreadable,   // an I/O error while reading
+};
+
+struct FileBytes {
+    FileStatus Status = FileStatus::Missing;
+    std::string Bytes;   // the whole file when Status is Ok
+};
+
+// The whole file when it is a regular file of at most maxBytes bytes; nothing is read otherwise.
+FileBytes ReadRegularFile(const std::string& path, size_t maxBytes);
+
+// The start of a regular file of any size: its first maxLines lines with their line breaks (CR, LF
+// or CR LF each end a line), or its first maxBytes bytes when those lines are longer. Status is
+// TooLarge only when the lines did not fit in maxBytes.
+FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t maxBytes);
+
+// True when path names a regular file (after links); opens nothing.
+bool IsRegularFile(const std::string& path);

@@ -1,0 +1,89 @@
+#include "platform/base/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FFolder = std::filesystem::temp_directory_path() /
+                  ("files_test_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(FFolder);
+    }
+    void TearDown() override { std::filesystem::remove_all(FFolder); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const auto path = (FFolder / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string Path(const std::string& name) const { return (FFolder / name).string(); }
+
+    std::filesystem::path FFolder;
+};
+
+TEST_F(FilesTest, AWholeFileIsReadOnlyWhenItIsRegularAndWithinTheLimit) {
+    const std::string path = Write("ten", "0123456789");
+    ::mkfifo(Path("fifo").c_str(), 0600);
+    std::filesystem::create_directory(Path("folder"));
+    struct Case {
+        std::string Path;
+        size_t Limit;
+        FileStatus Status;
+        std::string Bytes;
+    } cases[] = {
+        {path, 10, FileStatus::Ok, "0123456789"},
+        {path, 9, FileStatus::TooLarge, ""},
+        {Write("empty", ""), 0, FileStatus::Ok, ""},
+        {Path("none"), 100, FileStatus::Missing, ""},
+        {Path("folder"), 100, FileStatus::NotRegular, ""},
+        {Path("fifo"), 100, FileStatus::NotRegular, ""},   // would block a plain open for ever
+        {"/dev/null", 100, FileStatus::NotRegular, ""},
+    };
+    for (const Case& c : cases) {
+        const FileBytes got = ReadRegularFile(c.Path, c.Limit);
+        EXPECT_EQ(got.Status, c.Status) << c.Path;
+        EXPECT_EQ(got.Bytes, c.Bytes) << c.Path;
+    }
+}
+
+TEST_F(FilesTest, TheLinesOfAFileStopAtTheLastLineAsked) {
+    struct Case {
+        std::string Text;
+        size_t Lines, Limit;
+        FileStatus Status;
+        std::string Bytes;
+    } cases[] = {
+        {"1\r\n2\r\n3\r\n", 2, 100, FileStatus::Ok, "1\r\n2\r\n"},
+        {"1\n2\n3\n", 2, 100, FileStatus::Ok, "1\n2\n"},
+        {"1\r2\r3\r", 2, 100, FileStatus::Ok, "1\r2\r"},
+        {"1\r\n2", 5, 100, FileStatus::Ok, "1\r\n2"},            // fewer lines: the whole file
+        {"1\r", 1, 100, FileStatus::Ok, "1\r"},                   // a CR at the end of the file
+        {"123456\n7\n", 2, 4, FileStatus::TooLarge, "1234"},      // lines longer than the limit
+        {"12\n" + std::string(1 << 20, 'x'), 1, 16, FileStatus::Ok, "12\n"},
+    };
+    for (const Case& c : cases) {
+        const FileBytes got = ReadRegularFileLines(Write("lines", c.Text), c.Lines, c.Limit);
+        EXPECT_EQ(got.Status, c.Status) << c.Text.substr(0, 20);
+        EXPECT_EQ(got.Bytes, c.Bytes) << c.Text.substr(0, 20);
+    }
+}
+
+TEST_F(FilesTest, AFifoInAFilesPlaceDoesNotHoldTheCaller) {
+    ::mkfifo(Path("fifo").c_str(), 0600);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadRegularFileLines(Path("fifo"), 129, 4096).Status, FileStatus::NotRegular);
+    EXPECT_FALSE(IsRegularFile(Path("fifo")));
+    EXPECT_TRUE(IsRegularFile(Write("plain", "x")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+}  // namespace
