@@ -10,22 +10,23 @@ namespace {
 // A descriptor closed on every path out.
 class TFd {
 public:
-    explicit TFd(int fd) : FFd(fd) {}
+    TFd() = default;
     ~TFd() { if (FFd >= 0) ::close(FFd); }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
+    void Reset(int fd) { FFd = fd; }
     int Get() const { return FFd; }
 
 private:
-    int FFd;
+    int FFd = -1;
 };
 
 // Opens without blocking, then checks the kind of file before anything is read from it.
-FileStatus OpenRegular(const std::string& path, int& fd, off_t& size) {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return FileStatus::Missing;
+FileStatus OpenRegular(const std::string& path, TFd& fd, off_t& size) {
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) return FileStatus::Missing;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return FileStatus::Unreadable;
+    if (::fstat(fd.Get(), &st) != 0) return FileStatus::Unreadable;
     if (!S_ISREG(st.st_mode)) return FileStatus::NotRegular;
     size = st.st_size;
     return FileStatus::Ok;
@@ -52,11 +53,9 @@ FileStatus ReadUpTo(int fd, size_t limit, std::string& bytes, Stop stop) {
 
 FileBytes ReadRegularFile(const std::string& path, size_t maxBytes) {
     FileBytes result;
-    int raw = -1;
+    TFd fd;
     off_t size = 0;
-    result.Status = OpenRegular(path, raw, size);
-    TFd fd(raw);
-    if (result.Status != FileStatus::Ok) return result;
+    if ((result.Status = OpenRegular(path, fd, size)) != FileStatus::Ok) return result;
     if (uintmax_t(size) > maxBytes) {
         result.Status = FileStatus::TooLarge;
         return result;
@@ -69,11 +68,9 @@ FileBytes ReadRegularFile(const std::string& path, size_t maxBytes) {
 
 FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t maxBytes) {
     FileBytes result;
-    int raw = -1;
+    TFd fd;
     off_t size = 0;
-    result.Status = OpenRegular(path, raw, size);
-    TFd fd(raw);
-    if (result.Status != FileStatus::Ok) return result;
+    if ((result.Status = OpenRegular(path, fd, size)) != FileStatus::Ok) return result;
     // Where the maxLines-th line ends in what has been read, or npos. A CR at the very end of what
     // has been read may still be followed by its LF, so it counts only once more has come.
     size_t scanned = 0, lines = 0, end = std::string::npos;
