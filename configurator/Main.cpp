@@ -212,11 +212,20 @@ void TMainForm::PageControl2Change(TObject*) {
 
 void TMainForm::Timer2Timer(TObject*) {
     Timer2->SetEnabled(false);
+    TPoint mouse = Mouse->CursorPos();
     // The panel only follows the mouse while the Graph caption is red, which nothing sets.
     if (Graph->Font().Color() == clRed) {
+        int dx = mouse.X - Left(), dy = mouse.Y - Top();
+        if (dx > 35 && dx < 445 && dy > 90 && dy < 330 && PageControl1->ActivePageIndex() == 1) {
+            GraphPanel->Hide();
+            Screen->SetCursor(crDrag);
+            Timer2->SetEnabled(true);
+            return;
+        }
         GraphPanel->Show();
         Screen->SetCursor(crDefault);
         Bevel10->SetBounds(Bevel10->Left(), Bevel10->Top(), 617, 6);
+        Bevel10->Style = TBevelStyle::bsLowered;
     }
     Timer2->SetEnabled(true);
 }

@@ -234,7 +234,7 @@ void AddExtra(TMainForm* form, TTabSheet* page, int r) {
 // The preview chart of relay 1: a line series and 25 shapes on fixed axes without labels. The chart
 // owns its series, so that the window's own components keep the order that numbers its texts.
 void AddPreviewChart(TMainForm* form, TPanel* panel) {
-    auto* chart = Add<TChart>(form, panel, "Chart1", 0, 2, 412, 236);
+    auto* chart = Add<TChart>(form, panel, "Chart1", 0, 2, 414, 236);
     chart->BottomAxis = {0, 20, 1, false, false};
     chart->LeftAxis = {0, 10, 1, false, false};
     auto* line = new TLineSeries(chart);

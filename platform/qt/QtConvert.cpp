@@ -48,6 +48,7 @@ bool ToQtCursor(TCursor cursor, Qt::CursorShape& shape) {
     switch (cursor) {
     case crArrow: shape = Qt::ArrowCursor; return true;
     case crHourGlass: shape = Qt::WaitCursor; return true;
+    case crDrag: shape = Qt::DragMoveCursor; return true;
     case crHandPoint: shape = Qt::PointingHandCursor; return true;
     default: return false;
     }

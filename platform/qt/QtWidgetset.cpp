@@ -132,6 +132,11 @@ public:
         }
     }
 
+    TPoint CursorPos() override {
+        QPoint p = QCursor::pos();
+        return {p.x(), p.y()};
+    }
+
     TDialogService& Dialogs() override { return FDialogs; }
 
     void UserAction(TQtPeer* peer, const std::function<void()>& action) {

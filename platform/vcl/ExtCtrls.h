@@ -10,12 +10,14 @@ public:
 };
 
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum class TBevelStyle { bsLowered, bsRaised };
 
 class TBevel : public TControl {
 public:
     explicit TBevel(TComponent* AOwner) : TControl(AOwner) {}
     std::string ClassName() const override { return "TBevel"; }
     TBevelShape Shape = TBevelShape::bsBox;
+    TBevelStyle Style = TBevelStyle::bsLowered;
 };
 
 class TImage : public TControl {

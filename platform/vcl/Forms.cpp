@@ -7,6 +7,8 @@ static TApplication TheApplication;
 static TScreen TheScreen;
 TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
+static TMouse TheMouse;
+TMouse* Mouse = &TheMouse;
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
     TControl::SetVisible(false);
@@ -158,6 +160,8 @@ void TScreen::SetCursor(TCursor cursor) {
     FCursor = cursor;
     Widgetset().ScreenCursorChanged(cursor);
 }
+
+TPoint TMouse::CursorPos() const { return Widgetset().CursorPos(); }
 
 std::string GetLongHint(const std::string& hint) {
     auto bar = hint.find('|');

@@ -133,9 +133,17 @@ private:
     TCursor FCursor = crDefault;
 };
 
+// The mouse pointer, as the widgetset reports it.
+class TMouse {
+public:
+    // Screen coordinates.
+    TPoint CursorPos() const;
+};
+
 // "|"-separated hints: the part after the bar, or the whole hint.
 std::string GetLongHint(const std::string& hint);
 std::string GetShortHint(const std::string& hint);
 
 extern TApplication* Application;
 extern TScreen* Screen;
+extern TMouse* Mouse;

@@ -62,6 +62,9 @@ public:
     void TimerDestroying(TTimer* timer) override;
     void WakeMainThread() override {}
     void ScreenCursorChanged(TCursor) override {}
+    // Where tests put the mouse pointer.
+    TPoint MousePos;
+    TPoint CursorPos() override { return MousePos; }
     TDialogService& Dialogs() override { return Scripted; }
 
     // Moves the virtual clock on by ms, ticking every active timer as often as its interval passed.

@@ -49,6 +49,8 @@ public:
     // A worker thread queued a call for the main thread (any thread may call this).
     virtual void WakeMainThread() = 0;
     virtual void ScreenCursorChanged(TCursor cursor) = 0;
+    // The mouse pointer's place on the screen.
+    virtual TPoint CursorPos() = 0;
     virtual TDialogService& Dialogs() = 0;
 };
 
