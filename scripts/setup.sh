@@ -8,7 +8,7 @@ packages=(
   libusb-1.0-0-dev
   xvfb xauth x11-utils imagemagick fonts-liberation2
   binutils-mingw-w64-i686 cpp
-  libwmf-bin
+  libwmf-bin poppler-utils
   clang libclang-rt-14-dev
 )
 missing=()

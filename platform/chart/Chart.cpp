@@ -18,6 +18,10 @@ int TChartMapping::Y(double y) const {
     return Plot.Bottom - (int)std::lround((y - YMin) / (YMax - YMin) * Plot.Height());
 }
 
+int TChartMapping::Px(double pixels) const { return (int)std::lround(pixels * Scale); }
+
+int TChartMapping::PenWidth(int width) const { return std::max(1, Px(std::max(1, width))); }
+
 // ---- series
 
 TChartSeries::~TChartSeries() { SetParentChart(nullptr); }
@@ -78,18 +82,19 @@ void TLineSeries::Draw(TChartCanvas& canvas, const TChartMapping& map) const {
         const TChartPoint& p = FPoints[i - 1];
         const TChartPoint& q = FPoints[i];
         // Each segment takes the colour of the point it ends at.
-        canvas.SetPen(PointColor(q), std::max(1, LinePen.Width),
+        canvas.SetPen(PointColor(q), map.PenWidth(LinePen.Width),
                       LinePen.Visible ? TPenStyle::psSolid : TPenStyle::psClear);
         canvas.MoveTo(map.X(p.X), map.Y(p.Y));
         if (Stairs) canvas.LineTo(map.X(q.X), map.Y(p.Y));
         canvas.LineTo(map.X(q.X), map.Y(q.Y));
     }
     if (!PointerVisible) return;
+    int half = map.Px(3);
     for (const TChartPoint& p : FPoints) {
-        canvas.SetPen(clBlack, 1);
+        canvas.SetPen(clBlack, map.PenWidth(1));
         canvas.SetBrush(PointColor(p));
         int x = map.X(p.X), y = map.Y(p.Y);
-        canvas.Rectangle({x - 3, y - 3, x + 4, y + 4});
+        canvas.Rectangle({x - half, y - half, x + half + 1, y + half + 1});
     }
 }
 
@@ -112,19 +117,20 @@ void TChartShape::Draw(TChartCanvas& canvas, const TChartMapping& map) const {
     int t = map.Y(std::max(Y0(), Y1())), b = map.Y(std::min(Y0(), Y1()));
     if (!FTransparent || Pen.Visible) {
         canvas.SetBrush(Brush.Color, FTransparent ? TBrushStyle::bsClear : Brush.Style);
-        canvas.SetPen(Pen.Color, Pen.Width, Pen.Visible ? TPenStyle::psSolid : TPenStyle::psClear);
+        canvas.SetPen(Pen.Color, map.PenWidth(Pen.Width), Pen.Visible ? TPenStyle::psSolid : TPenStyle::psClear);
         if (Style == chasPyramid)
             canvas.Polygon({{l, b}, {(l + r) / 2, t}, {r, b}});
         else
             canvas.Rectangle({l, t, r + 1, b + 1});
     }
     if (FText.Count() == 0) return;
-    canvas.SetFont(Font.Name(), std::abs(Font.Height()), Font.Style(), Font.Color());
+    canvas.SetFont(Font.Name(), map.Px(std::abs(Font.Height())), Font.Style(), Font.Color());
     int lineHeight = canvas.TextHeight("Wg");
     int y = (t + b) / 2 - lineHeight * FText.Count() / 2;
+    int inset = map.Px(2);
     for (const std::string& line : FText.Items()) {
-        int x = Alignment == taLeftJustify ? l + 2
-              : Alignment == taRightJustify ? r - 2 - canvas.TextWidth(line)
+        int x = Alignment == taLeftJustify ? l + inset
+              : Alignment == taRightJustify ? r - inset - canvas.TextWidth(line)
               : (l + r) / 2 - canvas.TextWidth(line) / 2;
         canvas.TextOut(x, y, line);
         y += lineHeight;
@@ -147,14 +153,10 @@ TChart::~TChart() {
 
 namespace {
 
-constexpr int LabelFont = 11;
-
-int TitleHeight(const TChart& chart, TChartCanvas& canvas) {
-    if (chart.Title.Text.Count() == 0) return 4;
-    canvas.SetFont(chart.Title.Font.Name(), std::abs(chart.Title.Font.Height()), chart.Title.Font.Style(),
-                   chart.Title.Font.Color());
-    return 4 + canvas.TextHeight("Wg") * chart.Title.Text.Count();
-}
+// Axis labels: Arial of this height, this far from the plot.
+constexpr int LabelFont = 11, LabelGap = 4;
+// Chart pixels above and beside the title's lines.
+constexpr int TitleTop = 4, TitleSide = 8;
 
 // Whole numbers print without decimals.
 std::string AxisLabel(double v) {
@@ -174,12 +176,14 @@ double LabelStep(const TChartAxis& axis, double pixels, int room) {
 
 }  // namespace
 
-TChartMapping TChart::Mapping(const TRect& rect) const {
-    // The title takes the height of its lines; the labels take fixed margins.
-    int title = Title.Text.Count() == 0 ? 4 : 4 + (std::abs(Title.Font.Height()) * 5 / 4) * Title.Text.Count();
+TChartMapping TChart::Mapping(const TRect& rect, double scale) const {
     TChartMapping map;
-    map.Plot = {rect.Left + (LeftAxis.LabelsVisible ? 28 : 8), rect.Top + title + 6, rect.Right - 12,
-                rect.Bottom - (BottomAxis.LabelsVisible ? 22 : 8)};
+    map.Scale = scale;
+    // The title takes the height of its lines; the labels take fixed margins.
+    int lines = Title.Text.Count();
+    int title = TitleTop + (lines == 0 ? 0 : std::abs(Title.Font.Height()) * 5 / 4 * lines);
+    map.Plot = {rect.Left + map.Px(LeftAxis.LabelsVisible ? 28 : 8), rect.Top + map.Px(title + 6),
+                rect.Right - map.Px(12), rect.Bottom - map.Px(BottomAxis.LabelsVisible ? 22 : 8)};
     map.XMin = BottomAxis.Minimum;
     map.XMax = BottomAxis.Maximum;
     map.YMin = LeftAxis.Minimum;
@@ -187,38 +191,39 @@ TChartMapping TChart::Mapping(const TRect& rect) const {
     return map;
 }
 
-void TChart::Paint(TChartCanvas& canvas, const TRect& rect) const {
+void TChart::Paint(TChartCanvas& canvas, const TRect& rect, double scale) const {
+    TChartMapping map = Mapping(rect, scale);
     canvas.SetPen(BackColor, 1, TPenStyle::psClear);
     canvas.SetBrush(BackColor);
     canvas.Rectangle(rect);
 
-    TitleHeight(*this, canvas);
+    canvas.SetFont(Title.Font.Name(), map.Px(std::abs(Title.Font.Height())), Title.Font.Style(), Title.Font.Color());
     int lineHeight = canvas.TextHeight("Wg");
-    int y = rect.Top + 4;
+    int y = rect.Top + map.Px(TitleTop);
     for (const std::string& line : Title.Text.Items()) {
         int w = canvas.TextWidth(line);
-        int x = Title.Alignment == taLeftJustify ? rect.Left + 8
-              : Title.Alignment == taRightJustify ? rect.Right - 8 - w
+        int x = Title.Alignment == taLeftJustify ? rect.Left + map.Px(TitleSide)
+              : Title.Alignment == taRightJustify ? rect.Right - map.Px(TitleSide) - w
               : (rect.Left + rect.Right - w) / 2;
         canvas.TextOut(x, y, line);
         y += lineHeight;
     }
 
-    TChartMapping map = Mapping(rect);
-    canvas.SetFont("Arial", LabelFont, 0, clBlack);
+    canvas.SetFont("Arial", map.Px(LabelFont), 0, clBlack);
     int th = canvas.TextHeight("0");
+    int gap = map.Px(LabelGap);
     if (BottomAxis.Visible && BottomAxis.LabelsVisible) {
         double step = LabelStep(BottomAxis, map.Plot.Width(), canvas.TextWidth("00") * 2);
         for (double v = BottomAxis.Minimum; v <= BottomAxis.Maximum + 1e-9; v += step) {
             std::string text = AxisLabel(v);
-            canvas.TextOut(map.X(v) - canvas.TextWidth(text) / 2, map.Plot.Bottom + 4, text);
+            canvas.TextOut(map.X(v) - canvas.TextWidth(text) / 2, map.Plot.Bottom + gap, text);
         }
     }
     if (LeftAxis.Visible && LeftAxis.LabelsVisible) {
         double step = LabelStep(LeftAxis, map.Plot.Height(), th * 13 / 10);
         for (double v = LeftAxis.Minimum; v <= LeftAxis.Maximum + 1e-9; v += step) {
             std::string text = AxisLabel(v);
-            canvas.TextOut(map.Plot.Left - 4 - canvas.TextWidth(text), map.Y(v) - th / 2, text);
+            canvas.TextOut(map.Plot.Left - gap - canvas.TextWidth(text), map.Y(v) - th / 2, text);
         }
     }
 
@@ -241,5 +246,6 @@ void TChart::SaveToMetafile(const std::string& path) const {
 }
 
 void TChart::PrintPartial(const TRect& rect) const {
-    Printer().Draw(rect, [this, rect](TChartCanvas& canvas) { Paint(canvas, rect); });
+    double scale = Height() > 0 ? double(rect.Height()) / Height() : 1;
+    Printer().Draw(rect, [this, rect, scale](TChartCanvas& canvas) { Paint(canvas, rect, scale); });
 }

@@ -35,12 +35,18 @@ struct TChartBrush {
     TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
-// Axis units to pixels of the plot rectangle (y grows upward).
+// Axis units to pixels of the plot rectangle (y grows upward), and the size of the chart's own
+// pixels (fonts, pens, insets) on the canvas: 1 on screen, more on a printer's page.
 struct TChartMapping {
     TRect Plot;
     double XMin = 0, XMax = 1, YMin = 0, YMax = 1;
+    double Scale = 1;
     int X(double x) const;
     int Y(double y) const;
+    // A length in the chart's pixels on the canvas.
+    int Px(double pixels) const;
+    // A pen of that width, never thinner than one canvas pixel.
+    int PenWidth(int width) const;
 };
 
 class TChartSeries : public TComponent {
@@ -155,13 +161,17 @@ public:
     TChartSeries* Series(int index) const { return FSeries.at(index); }
 
     // The whole chart into rect of the canvas: background, title, axis labels, series in order.
-    void Paint(TChartCanvas& canvas, const TRect& rect) const;
+    // scale is the canvas pixels per chart pixel: fonts, pens and insets grow with it, so a chart
+    // painted larger keeps the look it has on screen.
+    void Paint(TChartCanvas& canvas, const TRect& rect, double scale = 1) const;
     // The rectangle of the plot within rect, and the mapping onto it.
-    TChartMapping Mapping(const TRect& rect) const;
+    TChartMapping Mapping(const TRect& rect, double scale = 1) const;
     // A Windows metafile (placeable, not enhanced) of the chart at its size; EFCreateError when
     // the file cannot be written.
     void SaveToMetafile(const std::string& path) const;
-    // Paints the chart into rect of the current print job's page.
+    // Paints the chart into rect of the current print job's page. The chart fills rect; its fonts,
+    // pens and insets grow by rect's height over the chart's, so that they stand to the chart's
+    // height as they do on screen.
     void PrintPartial(const TRect& rect) const;
 
     // A series or the title changed: the widgetset repaints.

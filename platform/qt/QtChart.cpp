@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <memory>
+#include <utility>
 
 #include "platform/chart/Printers.h"
 #include "platform/qt/QtConvert.h"
@@ -54,16 +55,17 @@ public:
         for (const TPoint& p : points) polygon << QPoint(p.X, p.Y);
         FPainter.drawPolygon(polygon);
     }
+    // Metrics of the painter's device: a printer's pixels are not the screen's.
     void TextOut(int x, int y, const std::string& text) override {
         QPen pen = FPainter.pen();
         FPainter.setPen(FTextColor);
-        FPainter.drawText(x, y + QFontMetrics(FPainter.font()).ascent(), QString::fromStdString(text));
+        FPainter.drawText(x, y + FPainter.fontMetrics().ascent(), QString::fromStdString(text));
         FPainter.setPen(pen);
     }
     int TextWidth(const std::string& text) override {
-        return QFontMetrics(FPainter.font()).horizontalAdvance(QString::fromStdString(text));
+        return FPainter.fontMetrics().horizontalAdvance(QString::fromStdString(text));
     }
-    int TextHeight(const std::string&) override { return QFontMetrics(FPainter.font()).height(); }
+    int TextHeight(const std::string&) override { return FPainter.fontMetrics().height(); }
 
 private:
     QPainter& FPainter;
@@ -91,14 +93,24 @@ public:
     TChartPeer(TChart* chart, QWidget* parent) : TQtPeer(chart, new TChartWidget(chart, parent)) {}
 };
 
-// The default printer of the system, one page per job.
+// The default printer of the system, or a PDF file in its place; one page per job.
 class TQtPrinter : public TPrinter {
 public:
+    TQtPrinter() = default;
+    explicit TQtPrinter(std::string pdfPath) : FPdfPath(std::move(pdfPath)) {}
+
     void BeginDoc() override {
         if (FPainter) throw Exception("Printing in progress");
-        if (QPrinterInfo::defaultPrinter().isNull())
+        if (FPdfPath.empty() && QPrinterInfo::defaultPrinter().isNull())
             throw Exception("There is no default printer currently selected");
         FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!FPdfPath.empty()) {
+            FPrinter->setOutputFormat(QPrinter::PdfFormat);
+            FPrinter->setOutputFileName(QString::fromStdString(FPdfPath));
+            FPrinter->setResolution(1200);
+            FPrinter->setPageSize(QPageSize(QPageSize::A4));
+            FPrinter->setFullPage(true);
+        }
         FPainter = std::make_unique<QPainter>();
         if (!FPainter->begin(FPrinter.get())) {
             FPainter.reset();
@@ -134,6 +146,7 @@ public:
     }
 
 private:
+    std::string FPdfPath;
     std::unique_ptr<QPrinter> FPrinter;
     std::unique_ptr<QPainter> FPainter;
 };
@@ -142,6 +155,9 @@ private:
 
 TQtPeer* CreateChartPeer(TChart* chart, QWidget* parent) {
     static TQtPrinter printer;
-    SetPrinter(&printer);
+    static bool installed = (SetPrinter(&printer), true);
+    (void)installed;
     return new TChartPeer(chart, parent);
 }
+
+std::unique_ptr<TPrinter> CreatePdfPrinter(const std::string& path) { return std::make_unique<TQtPrinter>(path); }

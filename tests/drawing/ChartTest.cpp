@@ -12,6 +12,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/Metafile.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/support/Capture.h"
 
 namespace {
 
@@ -142,14 +143,87 @@ TEST(ChartShape, BoxAndCentredBlockOfLines) {
     EXPECT_TRUE(canvas.Calls.empty());
 }
 
-std::string Capture(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
-    return out;
+// Records every length the chart draws with, each call as its kind and its numbers; a font's
+// letters are half as wide as they are high, so text measures grow with the font.
+struct TLengthCanvas : TChartCanvas {
+    struct Call {
+        std::string Kind;
+        std::vector<int> Numbers;
+    };
+    std::vector<Call> Calls;
+    int Height = 10;
+    void SetPen(TColor, int width, TPenStyle style) override {
+        if (style == TPenStyle::psSolid) Calls.push_back({"pen", {width}});
+    }
+    void SetBrush(TColor, TBrushStyle) override {}
+    void SetFont(const std::string&, int height, unsigned, TColor) override {
+        Height = height;
+        Calls.push_back({"font", {height}});
+    }
+    void MoveTo(int x, int y) override { Calls.push_back({"move", {x, y}}); }
+    void LineTo(int x, int y) override { Calls.push_back({"line", {x, y}}); }
+    void Rectangle(const TRect& r) override { Calls.push_back({"rect", {r.Left, r.Top, r.Right, r.Bottom}}); }
+    void Polygon(const std::vector<TPoint>& p) override {
+        Call call{"polygon", {}};
+        for (const TPoint& pt : p) call.Numbers.insert(call.Numbers.end(), {pt.X, pt.Y});
+        Calls.push_back(call);
+    }
+    void TextOut(int x, int y, const std::string&) override { Calls.push_back({"text", {x, y}}); }
+    int TextWidth(const std::string& t) override { return (int)t.size() * Height / 2; }
+    int TextHeight(const std::string&) override { return Height; }
+};
+
+TEST(ChartPaint, PaintedLargerAtTheSameScaleItIsTheScreenPictureEnlarged) {
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    chart->SetBounds(0, 0, 400, 300);
+    chart->BottomAxis = {0, 20, 1, true, true};
+    chart->LeftAxis = {0, 50, 1, true, true};
+    chart->Title.Font.SetHeight(-16);
+    chart->Title.Text.Add("Title");
+    chart->Title.Text.Add("(second line)");
+    auto* trace = new TLineSeries(&owner);
+    trace->SetParentChart(chart);
+    trace->Stairs = true;
+    trace->LinePen.Width = 4;
+    trace->AddXY(1, 19, "", clRed);
+    trace->AddXY(7, 33, "", clRed);
+    auto* marks = new TLineSeries(&owner);
+    marks->SetParentChart(chart);
+    marks->PointerVisible = true;
+    marks->AddXY(3, 10);
+    marks->AddXY(12, 40);
+    auto* label = new TChartShape(&owner);
+    label->SetParentChart(chart);
+    label->Alignment = taLeftJustify;
+    label->Font.SetHeight(-11);
+    label->SetX0(4.9); label->SetX1(5.1); label->SetY0(24.5); label->SetY1(25.5);
+    label->Text().Add("Tр");
+    label->Text().Add("10 сек");
+    auto* box = new TChartShape(&owner);
+    box->SetParentChart(chart);
+    box->Style = chasPyramid;
+    box->SetX0(14); box->SetX1(16); box->SetY0(5); box->SetY1(9);
+
+    TLengthCanvas screen, paper;
+    chart->Paint(screen, {0, 0, 400, 300});
+    const int k = 12;
+    chart->Paint(paper, {0, 0, 400 * k, 300 * k}, k);
+    ASSERT_EQ(paper.Calls.size(), screen.Calls.size());
+    // Pens and fonts are k times as big as on screen; every place is k times as far, up to the
+    // screen's rounding to whole pixels.
+    for (size_t i = 0; i < screen.Calls.size(); ++i) {
+        const auto& a = screen.Calls[i];
+        const auto& b = paper.Calls[i];
+        ASSERT_EQ(b.Kind, a.Kind) << i;
+        ASSERT_EQ(b.Numbers.size(), a.Numbers.size()) << i;
+        for (size_t j = 0; j < a.Numbers.size(); ++j) {
+            if (a.Kind == "pen" || a.Kind == "font")
+                EXPECT_EQ(b.Numbers[j], k * a.Numbers[j]) << a.Kind << " #" << i;
+            else
+                EXPECT_NEAR(double(b.Numbers[j]) / k, a.Numbers[j], 1.5) << a.Kind << " #" << i << "." << j;
+        }
+    }
 }
 
 TEST(ChartMetafile, AnIndependentReaderSeesTheLinesAndTexts) {
