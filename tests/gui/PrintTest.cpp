@@ -156,7 +156,7 @@ TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
     int trace = CommonRedBand(image, area, 5);
     EXPECT_NEAR(trace / (rect.Height() / 72 * dpi) / (4.0 / 473), 1, 0.15) << trace << " pixels at " << dpi;
 
-    std::cout << "print rectangle " << rect.Width() << " x " << rect.Height() << " pt; title " << title->Height()
+    std::cout << "page " << W << " x " << H << " px; print rectangle " << rect.Width() << " x " << rect.Height() << " pt; title " << title->Height()
               << " pt (" << ScreenTextHeight(16, true) << " px of 473 on screen); label " << label->Height()
               << " pt (" << ScreenTextHeight(11, false) << " px); trace " << trace << " px at " << dpi << " dpi\n";
 }
