@@ -9,6 +9,7 @@ packages=(
   xvfb xauth x11-utils imagemagick fonts-liberation2
   binutils-mingw-w64-i686 cpp
   libwmf-bin poppler-utils
+  fonts-urw-base35   # the fonts wmf2svg needs; libwmf only recommends them
   clang libclang-rt-14-dev
 )
 missing=()
