@@ -261,7 +261,6 @@ void TDrawForm::DashedStretch(double x1, double x2, double y, bool strict) {
         Trace(x1 + w, y);
         w += 0.2f;
     } while (strict ? x2 - 0.2 > x1 + w : x2 - 0.2 >= x1 + w);
-    Trace(x2, y);
 }
 
 void TDrawForm::EqualLengthRule(const TRelay& relay, float& Lz, float& Lr) const {
