@@ -240,33 +240,93 @@ const char* const EventNames[12] = {"AlarmEvent", "ErrorFire", "AttentionFire", 
                                     "DamageCD", "OwnDamage"};
 }
 
-TDrawForm::TRelay TDrawForm::ReadRelay() const {
-    TRelay relay;
-    relay.N = MainForm->PageControl2->ActivePageIndex() + 1;
-    relay.iR = MainForm->Relay<TComboBox>("TimeRzmk", relay.N)->ItemIndex();
-    relay.iZ = MainForm->Relay<TComboBox>("TimeZmk", relay.N)->ItemIndex();
-    relay.iD = MainForm->Relay<TComboBox>("TimePeriod", relay.N)->ItemIndex();
-    relay.Inverted = MainForm->Relay<TComboBox>("InvRele", relay.N)->ItemIndex() != 0;
-    return relay;
+TDiagramInputs TDrawForm::ReadInputs() const {
+    TDiagramInputs in;
+    in.N = MainForm->PageControl2->ActivePageIndex() + 1;
+    in.iR = MainForm->Relay<TComboBox>("TimeRzmk", in.N)->ItemIndex();
+    in.iZ = MainForm->Relay<TComboBox>("TimeZmk", in.N)->ItemIndex();
+    in.iD = MainForm->Relay<TComboBox>("TimePeriod", in.N)->ItemIndex();
+    in.Inverted = MainForm->Relay<TComboBox>("InvRele", in.N)->ItemIndex() != 0;
+    in.Loops = IICount;
+    return in;
 }
 
-void TDrawForm::Trace(double x, double y, TColor color) { Line(2)->AddXY(x, y, "", color); }
+// ---- the drawing vocabulary of the diagrams
 
-void TDrawForm::DashedStretch(double x1, double x2, double y, bool strict) {
-    float w = 0.2f;
-    Trace(x1 + 0.2, y);
+void TDrawForm::Trace(long double x, long double y, TColor color, const std::string& label) {
+    Line(Series2)->AddXY(x, y, label, color);
+}
+
+void TDrawForm::Trace(std::initializer_list<TTracePoint> points) {
+    for (const TTracePoint& p : points) Trace(p.X, p.Y, p.Color);
+}
+
+float TDrawForm::DashedStretch(float x1, double x2, double y, TStop stop) {
+    float x = x1;
     do {
-        Trace(x1 + w, y, clWhite);
-        w += 0.2f;
-        Trace(x1 + w, y);
-        w += 0.2f;
-    } while (strict ? x2 - 0.2 > x1 + w : x2 - 0.2 >= x1 + w);
+        x += 0.2f;
+        Trace(x, y, clWhite);
+        x += 0.2f;
+        Trace(x, y);
+    } while (stop == Past ? !(x > x2) : !(x >= x2));
+    return x;
 }
 
-void TDrawForm::EqualLengthRule(const TRelay& relay, float& Lz, float& Lr) const {
+void TDrawForm::DrawDashedMarker(double x, double y0, int32_t count, int32_t direction, TLineId series) {
+    DrawDashedMarker(x, y0, count, direction, Line(series));
+}
+
+void TDrawForm::GreyMarker(double x, double y0, int steps, int direction, TLineId series) {
+    double sign = direction == Up ? 1 : -1;
+    for (int k = 1; k <= steps; ++k) {
+        Line(series)->AddXY(x, y0 + sign * (k - 0.5), "", clGray);
+        Line(series)->AddXY(x, y0 + sign * k, "", clWhite);
+    }
+}
+
+void TDrawForm::GreyDashes(double x, double y0, double y1, TLineId series) {
+    GreyMarker(x, y0, (int)std::lround(std::fabs(y1 - y0)), y1 > y0 ? Up : Down, series);
+}
+
+void TDrawForm::DrawHeadedArrow(double x1, double x2, double y, int direction, TLineId series) {
+    DrawHeadedArrow(x1, x2, y, direction, Line(series));
+}
+
+void TDrawForm::DrawSpanArrow(double x1, double x2, double y, TLineId series) {
+    DrawSpanArrow(x1, x2, y, Line(series));
+}
+
+void TDrawForm::PlaceChartLabel(double x, double y, const std::string& text, TShapeId shape) {
+    PlaceChartLabel(x, y, text, Shape(shape));
+}
+
+void TDrawForm::PlaceBox(double x0, double x1, double y0, double y1, std::initializer_list<std::string> lines,
+                         TShapeId shape) {
+    TChartShape* box = Shape(shape);
+    box->SetTransparent(false);
+    box->Text().Clear();
+    for (const std::string& line : lines) box->Text().Add(line);
+    box->SetX0(x0);
+    box->SetX1(x1);
+    box->SetY0(y0);
+    box->SetY1(y1);
+}
+
+void TDrawForm::SetCaptions(const std::string& caption10, const std::string& caption11) {
+    for (auto [label, text] : {std::pair{Label10, caption10}, {Label11, caption11}}) {
+        label->SetBounds(label->Left(), label->Top(), 96, label->Height());
+        label->SetCaption(text);
+    }
+}
+
+void TDrawForm::EqualLengthRule(const TDiagramInputs& in, float& Lz, float& Lr) const {
     if (Lz != Lr) return;
-    if (relay.iZ < relay.iR) Lr += 0.2f;
-    else if (relay.iR < relay.iZ) Lz += 0.2f;
+    LongerBarRule(in, Lz, Lr);
+}
+
+void TDrawForm::LongerBarRule(const TDiagramInputs& in, float& Lz, float& Lr) const {
+    if (in.iZ < in.iR) Lr += 0.2f;
+    else if (in.iR < in.iZ) Lz += 0.2f;
 }
 
 void TDrawForm::GraphResult(TObject*) {
@@ -333,10 +393,10 @@ void TDrawForm::GraphResult(TObject*) {
     Chart1->Title.Text.Add(m >= 0 && m <= 6 ? Message(425 + m) : std::string());
     if (noDiagram) return;
 
-    TRelay relay = ReadRelay();
-    if (otherEvent && onOffLine) OtherEventsOneLoop(relay);
-    else if (otherEvent && onOffAllLine) OtherEventsAllLoops(relay);
-    else if (otherEvent) OtherEventsAlone(relay);
-    else if (onOffLine) OneLoopAlone(relay);
-    else if (onOffAllLine) AllLoopsAlone(relay);
+    const TDiagramInputs in = ReadInputs();
+    if (otherEvent && onOffLine) OtherEventsOneLoop(in);
+    else if (otherEvent && onOffAllLine) OtherEventsAllLoops(in);
+    else if (otherEvent) OtherEventsAlone(in);
+    else if (onOffLine) OneLoopArming(in);
+    else if (onOffAllLine) AllLoopsArming(in);
 }

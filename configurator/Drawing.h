@@ -3,8 +3,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+#include "configurator/DrawingCases.h"
 #include "platform/chart/Chart.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -104,29 +106,62 @@ public:
 private:
     TColor LineColor = clBlack;
 
-    // What one run of the diagram operation reads of the shown relay.
-    struct TRelay {
-        int N = 1;
-        int iR = 0, iZ = 0, iD = 0;   // item indexes of TimeRzmk, TimeZmk, TimePeriod
-        bool Inverted = false;
-    };
-    TRelay ReadRelay() const;
+    TDiagramInputs ReadInputs() const;
     std::string Message(int entry) const;
     void DrawDimensionArrow(double a, double b, double y, int upper, int lower);
     void DrawPointerArrow(double a, double b, double y, int upper, int lower);
     void DrawLeaderArrow(double x, double y, double y2, double x2, int first);
-    // Trace points on Series2.
-    void Trace(double x, double y, TColor color = clRed);
-    // The dashed stretch of the trace from x1 to x2 at level y (the step-w form).
-    void DashedStretch(double x1, double x2, double y, bool strict);
-    void EqualLengthRule(const TRelay& relay, float& Lz, float& Lr) const;
 
-    void OtherEventsOneLoop(const TRelay& relay);
-    void OtherEventsAllLoops(const TRelay& relay);
-    void OtherEventsAlone(const TRelay& relay);
-    void OtherEventsAllTimes(const TRelay& relay);
-    void OneLoopAlone(const TRelay& relay);
-    void AllLoopsAlone(const TRelay& relay);
+    // The drawing vocabulary of the diagrams, in the kit's argument order: where, what, on which series.
+    // The series the diagrams draw on, named once.
+    enum TLineId {
+        Series2 = 2, Series4 = 4, Series5 = 5, Series9 = 9, Series31 = 31, Series32 = 32, Series33 = 33,
+        Series34 = 34, Series35 = 35, Series40 = 40, Series41 = 41, Series42 = 42, Series43 = 43, Series44 = 44,
+        Series45 = 45, Series46 = 46, Series47 = 47, Series48 = 48, Series61 = 61, Series64 = 64
+    };
+    enum TShapeId {
+        Series6 = 6, Series7 = 7, Series8 = 8, Series10 = 10, Series11 = 11, Series12 = 12, Series13 = 13,
+        Series14 = 14, Series15 = 15, Series16 = 16, Series17 = 17, Series63 = 63
+    };
+    enum TDirection { Up = 0, Down = 1 };
+    enum THead { HeadAtA = 0, HeadAtB = 1 };
+    // The stop test of a dashed stretch: at or past its limit, or past it.
+    enum TStop { AtOrPast, Past };
+    struct TTracePoint {
+        long double X, Y;
+        TColor Color = clRed;
+    };
+    // Trace points on Series2, red unless given another colour.
+    void Trace(long double x, long double y, TColor color = clRed, const std::string& label = {});
+    void Trace(std::initializer_list<TTracePoint> points);
+    // From the red point at x1, white and red trace points 0.2 apart at level y, stopping after the
+    // red point that meets the limit x2; the running x is single precision. Gives the last red x.
+    float DashedStretch(float x1, double x2, double y, TStop stop);
+    void DrawDashedMarker(double x, double y0, int32_t count, int32_t direction, TLineId series);
+    // The marker's pattern in grey, drawn point by point: steps grey-white pairs from y0.
+    void GreyMarker(double x, double y0, int steps, int direction, TLineId series);
+    // Grey dashes from y0 towards y1, one step per unit.
+    void GreyDashes(double x, double y0, double y1, TLineId series);
+    void DrawHeadedArrow(double x1, double x2, double y, int direction, TLineId series);
+    void DrawSpanArrow(double x1, double x2, double y, TLineId series);
+    void PlaceChartLabel(double x, double y, const std::string& text, TShapeId shape);
+    // A label box set corner by corner: opaque, the lines in order, then X0, X1, Y0, Y1.
+    void PlaceBox(double x0, double x1, double y0, double y1, std::initializer_list<std::string> lines,
+                  TShapeId shape);
+    // The panel's two condition captions, each 96 wide.
+    void SetCaptions(const std::string& caption10, const std::string& caption11);
+    // The bar of the longer time gets 0.2 more: only when the bars are equal, or always.
+    void EqualLengthRule(const TDiagramInputs& inputs, float& Lz, float& Lr) const;
+    void LongerBarRule(const TDiagramInputs& inputs, float& Lz, float& Lr) const;
+
+    // The families of diagrams, one source file each.
+    void OtherEventsOneLoop(const TDiagramInputs& inputs);
+    void OtherEventsOneLoopStretch(double x1, double x2, double y, TStop stop);
+    void OtherEventsAllLoops(const TDiagramInputs& inputs);
+    void OtherEventsAlone(const TDiagramInputs& inputs);
+    void OtherEventsAllTimes(const TDiagramInputs& inputs);
+    void OneLoopArming(const TDiagramInputs& inputs);
+    void AllLoopsArming(const TDiagramInputs& inputs);
 };
 
 extern TDrawForm* DrawForm;

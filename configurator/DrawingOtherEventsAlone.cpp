@@ -1,0 +1,136 @@
+// Diagrams of a relay that follows other events and no arming: one or two occurrences of the event.
+// Cases 1, 2 and 7 are here; cases 3 to 6, with all three times set, in DrawingOtherEventsAllTimes.cpp.
+#include <string>
+
+#include "configurator/Drawing.h"
+
+TOtherEventsAloneCase OtherEventsAloneCase(const TDiagramInputs& in) {
+    constexpr double L = 19, H = 33;
+    const bool inv = in.Inverted;
+    if (in.iZ == 255) return {7, inv ? H : L};
+    if (in.iR == 255) return {7, inv ? L : H};
+    if (TimeSet(in.iZ) && in.iR == 0) return {1, inv ? H : L};
+    if (TimeSet(in.iR) && in.iZ == 0) return {1, inv ? L : H};
+    if (TimeSet(in.iZ) && TimeSet(in.iR) && (in.iD == 0 || in.iD == 255)) return {2, inv ? L : H};
+    if (TimeSet(in.iZ) && TimeSet(in.iR) && TimeSet(in.iD)) {
+        const bool several = in.Loops >= 2;
+        return {LongerNotice(in) ? (several ? 4 : 3) : (several ? 5 : 6), inv ? L : H};
+    }
+    return {0, 0};
+}
+
+void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
+    constexpr double L = 19, H = 33;
+    const bool one = in.Loops < 2;
+    ClearDiagram();
+    SetCaptions(Message(403), Message(403));
+    const auto [c, A] = OtherEventsAloneCase(in);
+    if (c >= 3 && c <= 6) {
+        OtherEventsAllTimes(in);
+        return;
+    }
+    if (c == 0) return;
+    const double B = A == H ? L : H;
+    const TDirection outA = A == H ? Up : Down, outB = B == H ? Up : Down;
+    auto height = [](double level) { return level == H ? 35.0 : 16.0; };
+    const bool high = A == H;
+    const std::string bar = high ? Message(402) : "Tр";   // Latin T, Cyrillic р
+
+    if (c == 1) {
+        auto [Lz, Lr] = TimeBarLengths();
+        (void)Lz;
+        if (one) {
+            Trace({{0, A}, {3, A}});
+            DashedStretch(3, 6, A, AtOrPast);
+            Trace({{9, A}, {9, B}, {9 + Lr, B}, {9 + Lr, A}, {12 + Lr, A}});
+            DashedStretch(12 + Lr, 17, A, AtOrPast);
+            Trace(20, A);
+            GreyMarker(9, A, 5, outA, Series41);
+            GreyMarker(9, B, 5, outB, Series33);
+            GreyMarker(9 + Lr, B, 5, outB, Series34);
+            DrawDimensionArrow36(9, 9 + Lr, height(B));
+            DrawPointerArrow42(9, 12, height(A));
+            PlaceBox(7 + Lr / 2, 11 + Lr / 2, high ? 14 : 38.5, high ? 13 : 40, {Message(405)}, Series13);
+            PlaceBox(9, 14, high ? 35.5 : 15, high ? 37 : 14, {Message(396)}, Series12);
+            PlaceBox(8.7 + Lr / 2, 9.3 + Lr / 2, high ? 16.4 : 35.4, high ? 18 : 37, {bar}, Series7);
+        } else {
+            Trace({{0, A}, {4, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {9, A}});
+            DashedStretch(9, 12, A, AtOrPast);
+            Trace({{15, A}, {15, B}, {15 + Lr, B}, {15 + Lr, A}, {20, A}});
+            GreyMarker(4, A, 5, outA, Series40);
+            GreyMarker(15, A, 5, outA, Series41);
+            GreyMarker(4, B, 5, outB, Series32);
+            GreyMarker(4 + Lr, B, 5, outB, Series35);
+            GreyMarker(15, B, 5, outB, Series33);
+            GreyMarker(15 + Lr, B, 5, outB, Series34);
+            DrawPointerArrow42(4, 7, height(A));
+            DrawPointerArrow44(15, 18, height(A));
+            DrawDimensionArrow28(4, 4 + Lr, height(B));
+            DrawDimensionArrow36(15, 15 + Lr, height(B));
+            const double y0 = high ? 13 : 42.5, y1 = high ? 12 : 39;
+            PlaceBox(2.5 + Lr / 2, 5.5 + Lr / 2, y0, y1, {Message(405), Message(421)}, Series13);
+            PlaceBox(13.5 + Lr / 2, 16.5 + Lr / 2, y0, y1, {Message(high ? 409 : 405), Message(408)}, Series14);
+            PlaceBox(4, 10, high ? 35.5 : 15, high ? 37 : 13, {Message(399)}, Series12);
+            PlaceBox(15, 18, high ? 35.5 : 15, high ? 37 : 13, {Message(406)}, Series11);
+            PlaceBox(3.7 + Lr / 2, 4.3 + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series7);
+            PlaceBox(14.7 + Lr / 2, 15.3 + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series8);
+        }
+        return;
+    }
+    if (c == 2) {
+        auto [Lz, Lr] = TimeBarLengths();
+        LongerBarRule(in, Lz, Lr);
+        Trace({{0, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {4 + Lr + Lz, A}, {4 + Lr + Lz, B}, {4.7 + Lr + Lz, B}});
+        DashedStretch(float(4.7 + Lr + Lz), 15.3, B, AtOrPast);
+        Trace({{16, B}, {16, A}, {20, A}});
+        GreyMarker(4, H, 5, Up, Series40);
+        GreyMarker(16, H, 5, Up, Series41);
+        GreyMarker(4, L, 7, Down, Series32);
+        GreyMarker(4 + Lr, L, 5, Down, Series35);
+        GreyMarker(4 + Lr + Lz, L, 5, Down, Series34);
+        GreyMarker(16, L, 7, Down, Series33);
+        DrawPointerArrow42(4, 7, 35);
+        DrawPointerArrow44(16, 19, 35);
+        DrawDimensionArrow28(4, 4 + Lr, 16);
+        DrawDimensionArrow36(4 + Lr, 4 + Lr + Lz, 16);
+        DrawDimensionArrow38(4, 16, 13);
+        PlaceBox(3.7 + Lr / 2, 4.3 + Lr / 2, 16.4, 18, {Message(402)}, Series6);
+        PlaceBox(3.7 + Lr + Lz / 2, 4.3 + Lr + Lz / 2, 18, 16.4, {Message(401)}, Series7);
+        if (one) {
+            PlaceBox(7.5, 14, 12, 11, {Message(397)}, Series11);
+            PlaceBox(4, 12, 35.5, 37, {Message(396)}, Series12);
+            PlaceBox(16, 19, 35.5, 37, {Message(395)}, Series13);
+        } else {
+            PlaceBox(7, 14, 12, 11, {Message(400)}, Series11);
+            PlaceBox(4, 12, 35.5, 37, {Message(399)}, Series12);
+            PlaceBox(16, 19, 36.5, 38, {Message(395), Message(398)}, Series13);
+        }
+        return;
+    }
+    // Case 7: a permanent time.
+    Trace({{0, A}, {5, A}, {5, B}, {8.2, B}});
+    double x = 8.2;
+    for (int i = 0; i < 9; ++i) {
+        x += 0.2;
+        const bool white = i % 2 == 0;
+        Trace(x, B, white ? clWhite : clRed, i == 8 ? std::string(23, ' ') : std::string());
+    }
+    Trace({{15, B}, {15, A}, {20, A}});
+    DrawPointerArrow42(5, 9, 35);
+    DrawPointerArrow44(15, 19, 35);
+    DrawDimensionArrow28(5, 15, 16);
+    PlaceChartLabel(10, 17, "Тд", Series63);
+    GreyMarker(5, H, 5, Up, Series40);
+    GreyMarker(15, H, 5, Up, Series41);
+    GreyMarker(5, L, 5, Down, Series32);
+    GreyMarker(15, L, 5, Down, Series35);
+    if (one) {
+        PlaceBox(7.5, 14, 14.5, 13.5, {Message(397)}, Series11);
+        PlaceBox(5, 12, 35.5, 37, {Message(396)}, Series12);
+        PlaceBox(15, 19, 35.5, 37, {Message(439)}, Series13);
+    } else {
+        PlaceBox(7, 14, 14.5, 13.5, {Message(400)}, Series11);
+        PlaceBox(5, 12, 35.5, 37, {Message(399)}, Series12);
+        PlaceBox(15, 19, 36.5, 38, {Message(439), Message(398)}, Series13);
+    }
+}
