@@ -90,7 +90,7 @@ void TDrawForm::Button1Click(TObject*) {
     DestroyComponent(line);
 }
 
-// ---- the kit
+// ---- the kit: its sums are formed in double precision, with double constants
 
 void TDrawForm::ClearDiagram() {
     for (int n = 31; n <= 51; ++n) dynamic_cast<TLineSeries&>(*FindComponent("Series" + std::to_string(n))).Clear();
@@ -155,7 +155,7 @@ std::array<float, 2> TDrawForm::TimeBarLengths() {
     auto* zmk = dynamic_cast<TComboBox*>(MainForm->FindComponent("TimeZmk" + std::to_string(r)));
     if (!rzmk || !zmk) throw std::logic_error("TimeBarLengths: no time lists of relay " + std::to_string(r));
     auto step = [](int i) { return i < 0 ? 0 : i == 0 ? 1 : (i + 47) / 48; };
-    auto length = [&](int i) { return (float)(0.8 + 0.2 * (step(i) - 1)); };
+    auto length = [&](int i) { return (float)(0.8L + 0.2L * (step(i) - 1)); };
     std::array<float, 2> bars{length(zmk->ItemIndex()), length(rzmk->ItemIndex())};
     if (zmk->ItemIndex() == 0) bars[0] = bars[1];
     if (rzmk->ItemIndex() == 0) bars[1] = bars[0];
@@ -190,11 +190,15 @@ std::string TDrawForm::IntToBinaryText(int32_t value) {
 
 // ---- arrow families
 
+namespace {
+using TXY = std::pair<long double, long double>;
+}
+
 void TDrawForm::DrawDimensionArrow(double a, double b, double y, int upper, int lower) {
     Line(upper)->Clear();
     Line(lower)->Clear();
     for (auto [n, dy] : {std::pair{upper, 0.5}, {lower, -0.5}})
-        for (auto [px, py] : {std::pair{a, y}, {a + 0.3, y + dy}, {a + 0.3, y}, {b - 0.3, y}, {b - 0.3, y + dy}, {b, y}})
+        for (auto [px, py] : {TXY{a, y}, {a + 0.3L, y + dy}, {a + 0.3L, y}, {b - 0.3L, y}, {b - 0.3L, y + dy}, {b, y}})
             Line(n)->AddXY(px, py, "", clBlack);
 }
 
@@ -202,19 +206,19 @@ void TDrawForm::DrawPointerArrow(double a, double b, double y, int upper, int lo
     Line(upper)->Clear();
     Line(lower)->Clear();
     for (auto [n, dy] : {std::pair{upper, 0.5}, {lower, -0.5}})
-        for (auto [px, py] : {std::pair{a, y}, {a + 0.3, y + dy}, {a + 0.3, y}, {b, y}})
+        for (auto [px, py] : {TXY{a, y}, {a + 0.3L, y + dy}, {a + 0.3L, y}, {b, y}})
             Line(n)->AddXY(px, py, "", clBlack);
 }
 
 void TDrawForm::DrawLeaderArrow(double x, double y, double y2, double x2, int first) {
     for (int n = first; n < first + 4; ++n) Line(n)->Clear();
     Line(first)->AddXY(x, y, "", clBlack);
-    Line(first)->AddXY(x - 0.15, y + 1.1, "", clBlack);
+    Line(first)->AddXY(x - 0.15L, y + 1.1L, "", clBlack);
     Line(first + 1)->AddXY(x, y, "", clBlack);
-    Line(first + 1)->AddXY(x + 0.15, y + 1.1, "", clBlack);
-    Line(first + 2)->AddXY(x - 0.15, y + 1.1, "", clBlack);
-    Line(first + 2)->AddXY(x + 0.15, y + 1.1, "", clBlack);
-    Line(first + 3)->AddXY(x, y + 1.1, "", clBlack);
+    Line(first + 1)->AddXY(x + 0.15L, y + 1.1L, "", clBlack);
+    Line(first + 2)->AddXY(x - 0.15L, y + 1.1L, "", clBlack);
+    Line(first + 2)->AddXY(x + 0.15L, y + 1.1L, "", clBlack);
+    Line(first + 3)->AddXY(x, y + 1.1L, "", clBlack);
     Line(first + 3)->AddXY(x, y2, "", clBlack);
     Line(first + 3)->AddXY(x2, y2, "", clBlack);
 }
@@ -261,12 +265,12 @@ void TDrawForm::Trace(std::initializer_list<TTracePoint> points) {
     for (const TTracePoint& p : points) Trace(p.X, p.Y, p.Color);
 }
 
-float TDrawForm::DashedStretch(float x1, double x2, double y, TStop stop) {
-    float x = x1;
+long double TDrawForm::DashedStretch(long double x1, double x2, double y, TStop stop) {
+    long double x = Single(x1);
     do {
-        x += 0.2f;
+        x = Single(x + 0.2L);
         Trace(x, y, clWhite);
-        x += 0.2f;
+        x = Single(x + 0.2L);
         Trace(x, y);
     } while (stop == Past ? !(x > x2) : !(x >= x2));
     return x;
@@ -279,7 +283,7 @@ void TDrawForm::DrawDashedMarker(double x, double y0, int32_t count, int32_t dir
 void TDrawForm::GreyMarker(double x, double y0, int steps, int direction, TLineId series) {
     double sign = direction == Up ? 1 : -1;
     for (int k = 1; k <= steps; ++k) {
-        Line(series)->AddXY(x, y0 + sign * (k - 0.5), "", clGray);
+        Line(series)->AddXY(x, y0 + sign * (k - 0.5L), "", clGray);
         Line(series)->AddXY(x, y0 + sign * k, "", clWhite);
     }
 }
@@ -319,14 +323,19 @@ void TDrawForm::SetCaptions(const std::string& caption10, const std::string& cap
     }
 }
 
-void TDrawForm::EqualLengthRule(const TDiagramInputs& in, float& Lz, float& Lr) const {
+TDrawForm::TBars TDrawForm::Bars() {
+    const std::array<float, 2> bars = TimeBarLengths();
+    return {bars[0], bars[1]};
+}
+
+void TDrawForm::EqualLengthRule(const TDiagramInputs& in, long double& Lz, long double& Lr) const {
     if (Lz != Lr) return;
     LongerBarRule(in, Lz, Lr);
 }
 
-void TDrawForm::LongerBarRule(const TDiagramInputs& in, float& Lz, float& Lr) const {
-    if (in.iZ < in.iR) Lr += 0.2f;
-    else if (in.iR < in.iZ) Lz += 0.2f;
+void TDrawForm::LongerBarRule(const TDiagramInputs& in, long double& Lz, long double& Lr) const {
+    if (in.iZ < in.iR) Lr = Single(Lr + 0.2L);
+    else if (in.iR < in.iZ) Lz = Single(Lz + 0.2L);
 }
 
 void TDrawForm::GraphResult(TObject*) {
@@ -351,12 +360,12 @@ void TDrawForm::GraphResult(TObject*) {
     // Grid lines at the two levels.
     for (auto [n, y] : {std::pair{27, 33.0}, {30, 19.0}}) {
         Line(n)->Clear();
-        float sum = 0;
+        long double sum = 0;   // a single-precision running sum
         for (int i = 0; i <= 99; ++i) {
-            double x = i * 0.15 + (double)sum;
+            const long double x = i * 0.15L + sum;
             Line(n)->AddXY(x, y, "", clGray);
-            Line(n)->AddXY(x + 0.15, y, "", clWhite);
-            sum += 0.15f;
+            Line(n)->AddXY(x + 0.15L, y, "", clWhite);
+            sum = Single(sum + 0.15L);
         }
     }
     DrawLeaderArrow52(0.3, 33.1, 35, 2);

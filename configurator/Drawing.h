@@ -136,7 +136,7 @@ private:
     void Trace(std::initializer_list<TTracePoint> points);
     // From the red point at x1, white and red trace points 0.2 apart at level y, stopping after the
     // red point that meets the limit x2; the running x is single precision. Gives the last red x.
-    float DashedStretch(float x1, double x2, double y, TStop stop);
+    long double DashedStretch(long double x1, double x2, double y, TStop stop);
     void DrawDashedMarker(double x, double y0, int32_t count, int32_t direction, TLineId series);
     // The marker's pattern in grey, drawn point by point: steps grey-white pairs from y0.
     void GreyMarker(double x, double y0, int steps, int direction, TLineId series);
@@ -150,15 +150,24 @@ private:
                   TShapeId shape);
     // The panel's two condition captions, each 96 wide.
     void SetCaptions(const std::string& caption10, const std::string& caption11);
+    // Expressions are evaluated in extended precision; a value the diagrams keep in single precision
+    // is rounded to it once, where it is stored.
+    static long double Single(long double value) { return (float)value; }
+    // The two lengths of TimeBarLengths, single-precision values.
+    struct TBars {
+        long double Lz, Lr;
+    };
+    TBars Bars();
     // The bar of the longer time gets 0.2 more: only when the bars are equal, or always.
-    void EqualLengthRule(const TDiagramInputs& inputs, float& Lz, float& Lr) const;
-    void LongerBarRule(const TDiagramInputs& inputs, float& Lz, float& Lr) const;
+    void EqualLengthRule(const TDiagramInputs& inputs, long double& Lz, long double& Lr) const;
+    void LongerBarRule(const TDiagramInputs& inputs, long double& Lz, long double& Lr) const;
 
     // The families of diagrams, one source file each.
     void OtherEventsOneLoop(const TDiagramInputs& inputs);
-    void OtherEventsOneLoopStretch(double x1, double x2, double y, TStop stop);
+    void OtherEventsOneLoopStretch(long double x1, long double x2, double y, TStop stop);
     void OtherEventsAllLoops(const TDiagramInputs& inputs);
     void OtherEventsAlone(const TDiagramInputs& inputs);
+    void OtherEventsOneOccurrence(double A, double B, long double Lr);
     void OtherEventsAllTimes(const TDiagramInputs& inputs);
     void OneLoopArming(const TDiagramInputs& inputs);
     void AllLoopsArming(const TDiagramInputs& inputs);

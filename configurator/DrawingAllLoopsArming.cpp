@@ -53,52 +53,53 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         }
         return;
     }
-    auto [Lz, Lr] = TimeBarLengths();
+    auto [Lz, Lr] = Bars();
     if (c <= 4) {
         // One time set: its bar, L, twice; the rise at 7 in whole steps.
-        const float Lb = Lz;
+        const long double Lb = Lz;
         for (int x = 0; x <= 6; ++x) Trace(x, rest);
         for (int k = 0; k <= 14; ++k) Trace(7, rest + (on > rest ? k : -k));
         Trace({{7 + Lb, on}, {7 + Lb, rest}});
-        float w = 0.2f;
+        // w and t2 are single precision.
+        long double w = Single(0.2L);
         do {
             Trace(7 + Lb + w, rest);
-            w += 0.2f;
+            w = Single(w + 0.2L);
             Trace(7 + Lb + w, rest, clWhite);
-            w += 0.2f;
+            w = Single(w + 0.2L);
         } while (13 - Lb > 7 + Lb + w);
-        const float t2 = 7 + Lb + w;
+        const long double t2 = Single(7 + Lb + w);
         Trace({{t2, on}, {t2 + Lb, on}, {t2 + Lb, rest}, {20, rest}});
         GreyDashes(7, y(33, 19), y(38, 14), Series40);
         GreyDashes(7 + Lb, y(33, 19), y(38, 14), Series41);
         GreyDashes(7, y(19, 33), y(14, 38), Series32);
         DrawPointerArrow42(7, 10, y(15, 35));
         DrawDimensionArrow28(7, 7 + Lb, y(35, 15));
-        PlaceBox(6.7 + Lb / 2, 7.3 + Lb / 2, y(35.4, 15.4), y(37, 17), {Message(401)}, Series6);
-        PlaceBox(t2 + Lb / 2 - 0.3, t2 + Lb / 2 + 0.3, y(35.4, 15.4), y(37, 17), {Message(401)}, Series7);
+        PlaceBox(6.7L + Lb / 2, 7.3L + Lb / 2, y(35.4, 15.4), y(37, 17), {Message(401)}, Series6);
+        PlaceBox(t2 + Lb / 2 - 0.3L, t2 + Lb / 2 + 0.3L, y(35.4, 15.4), y(37, 17), {Message(401)}, Series7);
         GreyDashes(t2, y(33, 19), y(38, 14), Series33);
         GreyDashes(t2 + Lb, y(33, 19), y(38, 14), Series34);
         GreyDashes(t2, y(19, 33), y(14, 38), Series35);
         DrawPointerArrow44(t2, t2 + 3, y(15, 35));
         DrawDimensionArrow36(t2, t2 + Lb, y(35, 15));
         PlaceBox(7.3, 12, y(14, 35.5), y(13, 36.5), {Message(several ? 432 : 434)}, Series12);
-        PlaceBox(t2 + 0.3, t2 + 5, y(14, 35.5), y(13, 36.5), {Message(several ? 437 : 439)}, Series11);
+        PlaceBox(t2 + 0.3L, t2 + 5, y(14, 35.5), y(13, 36.5), {Message(several ? 437 : 439)}, Series11);
         return;
     }
     Trace({{0, rest}, {4, rest}, {4, on}});
     EqualLengthRule(in, Lz, Lr);
-    const float u = 4 + Lz + Lr;
+    const long double u = Single(4 + Lz + Lr);   // u, t2 and v are single precision
     if (c <= 6) {
         // Both times set, Тд "---" or "пост.": the last on stretch ends at 16.
-        const float t2 = 16 - 2 * Lz - Lr;
-        Trace({{4 + Lz, on}, {4 + Lz, rest}, {u, rest}, {u, on}, {u + Lz, on}, {u + Lz, rest}, {u + Lz + 0.3, rest}});
-        float w = 0.3f;
+        const long double t2 = Single(16 - 2 * Lz - Lr);
+        Trace({{4 + Lz, on}, {4 + Lz, rest}, {u, rest}, {u, on}, {u + Lz, on}, {u + Lz, rest}, {u + Lz + 0.3L, rest}});
+        long double w = Single(0.3L);
         do {
-            w += 0.2f;
+            w = Single(w + 0.2L);
             Trace(u + Lz + w, rest, clWhite);
-            w += 0.2f;
+            w = Single(w + 0.2L);
             Trace(u + Lz + w, rest);
-        } while (t2 - 0.3 > u + Lz + w);
+        } while (t2 - 0.3L > u + Lz + w);
         Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {t2 + Lz + Lr, rest}, {t2 + Lz + Lr, on},
                {16, on}, {16, rest}, {20, rest}});
         const bool permanent = even && in.iD == 255;
@@ -106,17 +107,17 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         GreyDashes(4 + Lz, y(19, 33), y(14, 38), Series32);
         GreyDashes(4, y(33, 19), y(38, 14), Series40);
         GreyDashes(u, y(19, 33), y(14, 38), Series31);
-        PlaceBox(3.8 + Lz / 2, 4.2 + Lz / 2, y(17.9, 35.7), y(16.9, 36.7), {Message(401)}, Series7);
+        PlaceBox(3.8L + Lz / 2, 4.2L + Lz / 2, y(17.9, 35.7), y(16.9, 36.7), {Message(401)}, Series7);
         DrawDimensionArrow28(4, 4 + Lz, y(16, 35));
         DrawPointerArrow42(4, 7, y(35, 16));
         DrawDimensionArrow36(4 + Lz, u, y(16, 35));
-        PlaceBox(3.8 + Lz + Lr / 2, 4.2 + Lz + Lr / 2, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тр" : Message(402)},
+        PlaceBox(3.8L + Lz + Lr / 2, 4.2L + Lz + Lr / 2, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тр" : Message(402)},
                  Series8);
-        PlaceBox(t2 + Lz / 2 - 0.2, t2 + Lz / 2 + 0.2, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тз" : Message(401)},
+        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тз" : Message(401)},
                  Series6);
         DrawDimensionArrow38(t2, t2 + Lz, y(16, 35));
         const double cx = t2 + Lz + Lr / 2;
-        PlaceBox(cx - y(0.2, 0.3), cx + 0.2, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тр" : Message(402)}, Series16);
+        PlaceBox(cx - y(0.2, 0.3), cx + 0.2L, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тр" : Message(402)}, Series16);
         DrawDimensionArrow46(t2 + Lz, t2 + Lz + Lr, y(16, 35));
         DrawPointerArrow44(t2, t2 + 3, y(35, 16));
         GreyDashes(t2, y(33, 19), y(38, 14), Series33);
@@ -143,40 +144,42 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
     mark(4, 19, 12, 33, 9, Up, Series32);
     DrawDimensionArrow28(4, 4 + Lz, y(16, 36));
     DrawDimensionArrow36(4 + Lz, u, y(16, 36));
-    PlaceBox(3.8 + Lz / 2, 4.2 + Lz / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(401)}, Series8);
-    PlaceBox(3.8 + Lz + Lr / 2, 4.2 + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(402)}, Series7);
+    PlaceBox(3.8L + Lz / 2, 4.2L + Lz / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(401)}, Series8);
+    PlaceBox(3.8L + Lz + Lr / 2, 4.2L + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(402)}, Series7);
     DrawPointerArrow42(4, 5.8, y(35, 15));
     mark(4 + Lz, 19, 15, 33, 6, Up, Series35);
     SetCaptions(Message(403), Message(403));
-    float t2 = 0;
+    long double t2 = 0;
     double c1 = 0, c2 = 0;
     if (LongerNotice(in)) {
         // Each event: Тз on, Тр at rest and the rest of the notice on, the notice Lz + Lr + 2 wide.
-        Trace({{u, on}, {u + 0.5, on}, {u + 0.7, on, clWhite}, {u + 0.9, on}, {u + 1.1, on, clWhite}, {u + 1.3, on},
-               {u + 1.5, on, clWhite}, {u + 2, on}, {u + 2, rest}, {u + 2.7, rest}});
-        const float x = DashedStretch(u + 2.7f, 10.7, rest, Past);
-        Trace(x + 0.2, rest, clWhite);
-        t2 = x + 0.9f;
-        const float v = t2 + Lz + Lr;
-        Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {v, rest}, {v, on}, {v + 0.5, on},
-               {v + 0.7, on, clWhite}, {v + 0.9, on}, {v + 1.1, on, clWhite}, {v + 1.3, on}, {v + 1.5, on, clWhite},
+        Trace({{u, on}, {u + 0.5L, on}, {u + 0.7L, on, clWhite}, {u + 0.9L, on}, {u + 1.1L, on, clWhite},
+               {u + 1.3L, on},
+               {u + 1.5L, on, clWhite}, {u + 2, on}, {u + 2, rest}, {u + 2.7L, rest}});
+        const long double x = DashedStretch(u + 2.7L, 10.7, rest, Past);
+        Trace(x + 0.2L, rest, clWhite);
+        t2 = Single(x + 0.9L);
+        const long double v = Single(t2 + Lz + Lr);
+        Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {v, rest}, {v, on}, {v + 0.5L, on},
+               {v + 0.7L, on, clWhite}, {v + 0.9L, on}, {v + 1.1L, on, clWhite}, {v + 1.3L, on},
+               {v + 1.5L, on, clWhite},
                {v + 2, on}, {v + 2, rest}, {20, rest}});
         DrawDimensionArrow46(4, u + 2, y(13.5, 39.5));
-        PlaceBox((u + 6) / 2 - 0.2, (u + 6) / 2 + 0.2, y(14.7, 40.7), y(14.2, 40.2), {Message(404)}, Series17);
+        PlaceBox((u + 6) / 2 - 0.2L, (u + 6) / 2 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {Message(404)}, Series17);
         mark(u + 2, 19, 12, 33, 9, Up, Series33);
         mark(t2, 33, 38, 19, 6, Down, Series41);
         mark(t2, 19, 12, 33, 9, Up, Series34);
         DrawDimensionArrow38(t2, t2 + Lz, y(16, 36));
-        PlaceBox(t2 + Lz / 2 - 0.2, t2 + Lz / 2 + 0.2, y(17.9, 37.9), y(16.9, 36.9), {Message(401)}, Series6);
+        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {Message(401)}, Series6);
         DrawDimensionArrow48(t2 + Lz, v, y(16, 36));
-        PlaceBox(t2 + Lz + Lr / 2 - 0.3, t2 + Lz + Lr / 2 + 0.2, y(17.9, 37.9), y(16.9, 36.9), {Message(402)},
+        PlaceBox(t2 + Lz + Lr / 2 - 0.3L, t2 + Lz + Lr / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {Message(402)},
                  Series16);
         mark(t2 + Lz, 19, 15, 33, 6, Up, Series5);
         DrawPointerArrow44(t2, t2 + 3, y(35, 15));
         mark(v, 19, 15, 33, 6, Up, Series9);
         DrawDimensionArrow50(t2, v + 2, y(13.5, 39.5));
         const double cd = t2 + (Lz + Lr + 2) / 2;
-        PlaceBox(cd - 0.2, cd + 0.2, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series15);
+        PlaceBox(cd - 0.2L, cd + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series15);
         mark(v + 2, 19, 12, 33, 9, Up, Series4);
         mark(u, 19, 15, 33, 6, Up, Series31);
         c1 = 4 + (Lz + Lr + 2) / 2;
@@ -184,24 +187,24 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
     } else {
         // Each event: Тз on only; the notice Lz + Lr wide.
         Trace(9, rest);
-        const float x = DashedStretch(9, 12, rest, Past);
-        t2 = x + 1.5f;
+        const long double x = DashedStretch(9, 12, rest, Past);
+        t2 = Single(x + 1.5L);
         Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {20, rest}});
         mark(t2, 33, 38, 19, 6, Down, Series41);
         mark(u, 19, 12, 33, 9, Up, Series31);
         DrawPointerArrow44(t2, t2 + 3, y(35, 15));
         DrawDimensionArrow38(t2, t2 + Lz, y(16, 36));
-        PlaceBox(t2 + Lz / 2 - 0.2, t2 + Lz / 2 + 0.2, y(17.9, 37.9), y(16.9, 36.9), {even ? Message(401) : "Тз"},
+        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {even ? Message(401) : "Тз"},
                  Series6);
         DrawDimensionArrow46(4, u, y(13.5, 39.5));
         const double cd1 = (4 + u) / 2;
-        PlaceBox(cd1 - 0.3, cd1 + 0.2, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series17);
+        PlaceBox(cd1 - 0.3L, cd1 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series17);
         DrawDimensionArrow48(t2 + Lz, t2 + Lz + Lr, y(16, 36));
-        PlaceBox(t2 + Lz + Lr / 2 - 0.3, t2 + Lz + Lr / 2 + 0.2, y(17.9, 37.9), y(16.9, 36.9),
+        PlaceBox(t2 + Lz + Lr / 2 - 0.3L, t2 + Lz + Lr / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9),
                  {even ? Message(402) : "Тp"}, Series16);   // Latin small p
         DrawDimensionArrow50(t2, t2 + Lz + Lr, y(13.5, 39.5));
         const double cd2 = t2 + (Lz + Lr) / 2;
-        PlaceBox(cd2 - 0.3, cd2 + 0.2, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series15);
+        PlaceBox(cd2 - 0.3L, cd2 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series15);
         mark(t2, 19, 12, 33, 9, Up, Series33);
         mark(t2 + Lz, 19, 15, 33, 6, Up, Series34);
         mark(t2 + Lz + Lr, 19, 12, 33, 9, Up, Series4);

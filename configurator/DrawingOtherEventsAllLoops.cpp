@@ -102,7 +102,7 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
     case 4: {
         auto dash = [&](double from, double y, double until) {
             Trace(from, level(y));
-            DashedStretch(float(from), until, level(y), AtOrPast);
+            DashedStretch(from, until, level(y), AtOrPast);
         };
         trace({{0, L}, {3, L}, {3, H}});
         dash(4.7, H, 6.3);
@@ -191,27 +191,28 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
         break;
     case 10:
     case 11: {
-        auto [Lz, Lr] = TimeBarLengths();
+        auto [Lz, Lr] = Bars();
         trace({{0, L}, {2.8, L}, {2.8, H}, {3.5, H}, {3.7, H, W}, {3.9, H}, {4.1, H, W}, {4.3, H}, {4.6, H, W},
                {5.3, H}, {5.3, L}});
         LongerBarRule(in, Lz, Lr);
-        const double b = 5.3 + 2 * Lr + Lz;
-        trace({{5.3 + Lr, L}, {5.3 + Lr, H}, {5.3 + Lr + Lz, H}, {5.3 + Lr + Lz, L}, {b, L}, {b, H}, {b + 0.7, H}});
-        DashedStretch(float(b + 0.7), 16.5, level(H), AtOrPast);
+        const long double b = 5.3L + 2 * Lr + Lz;
+        trace({{5.3L + Lr, L}, {5.3L + Lr, H}, {5.3L + Lr + Lz, H}, {5.3L + Lr + Lz, L}, {b, L}, {b, H},
+               {b + 0.7L, H}});
+        DashedStretch(b + 0.7L, 16.5, level(H), AtOrPast);
         trace({{17.2, H}, {17.2, L}, {20, L}});
         GreyMarker(2.8, H, 5, Up, Series40);
         GreyMarker(5.3, L, 7, Down, Series32);
         GreyMarker(17.2, L, 7, Down, Series35);
-        GreyMarker(5.3 + Lr, L, 4, Down, Series33);
-        GreyMarker(5.3 + Lr + Lz, L, 4, Down, Series34);
+        GreyMarker(5.3L + Lr, L, 4, Down, Series33);
+        GreyMarker(5.3L + Lr + Lz, L, 4, Down, Series34);
         GreyMarker(17.2, H, 5, Up, Series41);
         DrawPointerArrow42(2.8, 5.3, 35);
         DrawPointerArrow44(17.2, 19.9, 35);
-        DrawDimensionArrow28(5.3, 5.3 + Lr, 16);
-        DrawDimensionArrow36(5.3 + Lr, 5.3 + Lr + Lz, 16);
+        DrawDimensionArrow28(5.3, 5.3L + Lr, 16);
+        DrawDimensionArrow36(5.3L + Lr, 5.3L + Lr + Lz, 16);
         DrawDimensionArrow38(5.3, 17.2, 13);
-        PlaceBox(5.3 + Lr / 2 - 0.3, 5.3 + Lr / 2 + 0.3, 16.4, 18, {Message(402)}, Series6);
-        PlaceBox(5.3 + Lr + Lz / 2 - 0.3, 5.3 + Lr + Lz / 2 + 0.3, 18, 16.4, {Message(401)}, Series7);
+        PlaceBox(5.3L + Lr / 2 - 0.3L, 5.3L + Lr / 2 + 0.3L, 16.4, 18, {Message(402)}, Series6);
+        PlaceBox(5.3L + Lr + Lz / 2 - 0.3L, 5.3L + Lr + Lz / 2 + 0.3L, 18, 16.4, {Message(401)}, Series7);
         PlaceBox(10.95, 11.55, 14.9, 13.2, {Message(404)}, Series8);
         if (!several) {
             PlaceBox(10.45, 12.05, 7.4, 11.4, {Message(415), Message(449)}, Series13);
@@ -229,7 +230,8 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
     default:   // 12 and 13: only Тр set
         if (c == 13) SetCaptions(Message(403), Message(403));
         if (!several) {
-            trace({{2, L}, {5.5, L}, {5.5, H}, {8, H}, {10, H}, {10, L}, {10.5, L}, {10.5, H}, {16, H}, {16, L}, {19, L}});
+            trace({{2, L}, {5.5, L}, {5.5, H}, {8, H}, {10, H}, {10, L}, {10.5, L}, {10.5, H}, {16, H}, {16, L},
+                   {19, L}});
             events({{Message(446), 1.5, 2.5}, {Message(448), 5, 6}, {Message(447), 9.5, 10.5},
                     {Message(446), 15.5, 16.5}});
             time(K::Open, 10, 10.6);
@@ -242,16 +244,16 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
             time(K::Open, 8, 8.6);
             time(K::Open, 12, 12.6);
         } else {
-            auto [Lz, Lr] = TimeBarLengths();
-            (void)Lz;
+            const long double Lr = Bars().Lr;
             trace({{0, L}, {2.8, L}, {2.8, H}, {6, H}, {6, L}, {6 + Lr, L}, {6 + Lr, H}});
-            const float x1 = 7 + Lr;
+            // x1, the stretch's end and x2 are single precision.
+            const long double x1 = Single(7 + Lr);
             Trace(x1, H);
-            const float x = DashedStretch(x1, 11, H, Past);
-            const float x2 = x + 0.5f;
+            const long double x = DashedStretch(x1, 11, H, Past);
+            const long double x2 = Single(x + 0.5L);
             trace({{x2, H}, {x2, L}, {x2 + Lr, L}, {x2 + Lr, H}, {17, H}, {17, L}, {20, L}});
             // The event boxes refer to the last event drawn, the second pulse at x2.
-            const double xr = x2, mid = xr + (x2 + 0.5 - xr) / 2;
+            const long double xr = x2, mid = xr + (x2 + 0.5L - xr) / 2;
             PlaceBox(2.8, 7, 35.5, 37, {Message(399)}, Series12);
             PlaceBox(xr, xr + 3, 35.5, 37, {Message(406)}, Series13);
             PlaceBox(mid - 3, mid + 3, 12, 11, {Message(407)}, Series14);

@@ -19,6 +19,15 @@ TOtherEventsAloneCase OtherEventsAloneCase(const TDiagramInputs& in) {
     return {0, 0};
 }
 
+// One occurrence of the event at 9, with a dashed stretch before it and after it.
+void TDrawForm::OtherEventsOneOccurrence(double A, double B, long double Lr) {
+    Trace({{0, A}, {3, A}});
+    DashedStretch(3, 6, A, AtOrPast);
+    Trace({{9, A}, {9, B}, {9 + Lr, B}, {9 + Lr, A}, {12 + Lr, A}});
+    DashedStretch(12 + Lr, 17, A, AtOrPast);
+    Trace(20, A);
+}
+
 void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
     constexpr double L = 19, H = 33;
     const bool one = in.Loops < 2;
@@ -37,14 +46,10 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
     const std::string bar = high ? Message(402) : "Tр";   // Latin T, Cyrillic р
 
     if (c == 1) {
-        auto [Lz, Lr] = TimeBarLengths();
-        (void)Lz;
+        // One time set: both bars have its length, and Lr is drawn.
+        const long double Lr = Bars().Lr;
         if (one) {
-            Trace({{0, A}, {3, A}});
-            DashedStretch(3, 6, A, AtOrPast);
-            Trace({{9, A}, {9, B}, {9 + Lr, B}, {9 + Lr, A}, {12 + Lr, A}});
-            DashedStretch(12 + Lr, 17, A, AtOrPast);
-            Trace(20, A);
+            OtherEventsOneOccurrence(A, B, Lr);
             GreyMarker(9, A, 5, outA, Series41);
             GreyMarker(9, B, 5, outB, Series33);
             GreyMarker(9 + Lr, B, 5, outB, Series34);
@@ -52,7 +57,7 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
             DrawPointerArrow42(9, 12, height(A));
             PlaceBox(7 + Lr / 2, 11 + Lr / 2, high ? 14 : 38.5, high ? 13 : 40, {Message(405)}, Series13);
             PlaceBox(9, 14, high ? 35.5 : 15, high ? 37 : 14, {Message(396)}, Series12);
-            PlaceBox(8.7 + Lr / 2, 9.3 + Lr / 2, high ? 16.4 : 35.4, high ? 18 : 37, {bar}, Series7);
+            PlaceBox(8.7L + Lr / 2, 9.3L + Lr / 2, high ? 16.4 : 35.4, high ? 18 : 37, {bar}, Series7);
         } else {
             Trace({{0, A}, {4, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {9, A}});
             DashedStretch(9, 12, A, AtOrPast);
@@ -68,20 +73,20 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
             DrawDimensionArrow28(4, 4 + Lr, height(B));
             DrawDimensionArrow36(15, 15 + Lr, height(B));
             const double y0 = high ? 13 : 42.5, y1 = high ? 12 : 39;
-            PlaceBox(2.5 + Lr / 2, 5.5 + Lr / 2, y0, y1, {Message(405), Message(421)}, Series13);
-            PlaceBox(13.5 + Lr / 2, 16.5 + Lr / 2, y0, y1, {Message(high ? 409 : 405), Message(408)}, Series14);
+            PlaceBox(2.5L + Lr / 2, 5.5L + Lr / 2, y0, y1, {Message(405), Message(421)}, Series13);
+            PlaceBox(13.5L + Lr / 2, 16.5L + Lr / 2, y0, y1, {Message(high ? 409 : 405), Message(408)}, Series14);
             PlaceBox(4, 10, high ? 35.5 : 15, high ? 37 : 13, {Message(399)}, Series12);
             PlaceBox(15, 18, high ? 35.5 : 15, high ? 37 : 13, {Message(406)}, Series11);
-            PlaceBox(3.7 + Lr / 2, 4.3 + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series7);
-            PlaceBox(14.7 + Lr / 2, 15.3 + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series8);
+            PlaceBox(3.7L + Lr / 2, 4.3L + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series7);
+            PlaceBox(14.7L + Lr / 2, 15.3L + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series8);
         }
         return;
     }
     if (c == 2) {
-        auto [Lz, Lr] = TimeBarLengths();
+        auto [Lz, Lr] = Bars();
         LongerBarRule(in, Lz, Lr);
-        Trace({{0, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {4 + Lr + Lz, A}, {4 + Lr + Lz, B}, {4.7 + Lr + Lz, B}});
-        DashedStretch(float(4.7 + Lr + Lz), 15.3, B, AtOrPast);
+        Trace({{0, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {4 + Lr + Lz, A}, {4 + Lr + Lz, B}, {4.7L + Lr + Lz, B}});
+        DashedStretch(4.7L + Lr + Lz, 15.3, B, AtOrPast);
         Trace({{16, B}, {16, A}, {20, A}});
         GreyMarker(4, H, 5, Up, Series40);
         GreyMarker(16, H, 5, Up, Series41);
@@ -94,8 +99,8 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
         DrawDimensionArrow28(4, 4 + Lr, 16);
         DrawDimensionArrow36(4 + Lr, 4 + Lr + Lz, 16);
         DrawDimensionArrow38(4, 16, 13);
-        PlaceBox(3.7 + Lr / 2, 4.3 + Lr / 2, 16.4, 18, {Message(402)}, Series6);
-        PlaceBox(3.7 + Lr + Lz / 2, 4.3 + Lr + Lz / 2, 18, 16.4, {Message(401)}, Series7);
+        PlaceBox(3.7L + Lr / 2, 4.3L + Lr / 2, 16.4, 18, {Message(402)}, Series6);
+        PlaceBox(3.7L + Lr + Lz / 2, 4.3L + Lr + Lz / 2, 18, 16.4, {Message(401)}, Series7);
         if (one) {
             PlaceBox(7.5, 14, 12, 11, {Message(397)}, Series11);
             PlaceBox(4, 12, 35.5, 37, {Message(396)}, Series12);
@@ -108,13 +113,10 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
         return;
     }
     // Case 7: a permanent time.
+    // Every 0.2 from 8.4 to 10, white first; the last carries a label of 23 spaces.
     Trace({{0, A}, {5, A}, {5, B}, {8.2, B}});
-    double x = 8.2;
-    for (int i = 0; i < 9; ++i) {
-        x += 0.2;
-        const bool white = i % 2 == 0;
-        Trace(x, B, white ? clWhite : clRed, i == 8 ? std::string(23, ' ') : std::string());
-    }
+    for (int i = 0; i < 9; ++i)
+        Trace(8.4L + 0.2L * i, B, i % 2 == 0 ? clWhite : clRed, i == 8 ? std::string(23, ' ') : std::string());
     Trace({{15, B}, {15, A}, {20, A}});
     DrawPointerArrow42(5, 9, 35);
     DrawPointerArrow44(15, 19, 35);
