@@ -93,13 +93,16 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         // Both times set, Тд "---" or "пост.": the last on stretch ends at 16.
         const long double t2 = Single(16 - 2 * Lz - Lr);
         Trace({{4 + Lz, on}, {4 + Lz, rest}, {u, rest}, {u, on}, {u + Lz, on}, {u + Lz, rest}, {u + Lz + 0.3L, rest}});
+        // The stretch is tested before each pass, its first included: with the longest bars one pass
+        // would already reach past t2, where the series, sorted by x, would put its points inside the
+        // second Тз pulse.
         long double w = Single(0.3L);
-        do {
+        while (t2 - 0.3L > u + Lz + w) {
             w = Single(w + 0.2L);
             Trace(u + Lz + w, rest, clWhite);
             w = Single(w + 0.2L);
             Trace(u + Lz + w, rest);
-        } while (t2 - 0.3L > u + Lz + w);
+        }
         Trace({{t2, rest}, {t2, on}, {t2 + Lz, on}, {t2 + Lz, rest}, {t2 + Lz + Lr, rest}, {t2 + Lz + Lr, on},
                {16, on}, {16, rest}, {20, rest}});
         const bool permanent = even && in.iD == 255;
