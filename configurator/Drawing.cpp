@@ -381,12 +381,13 @@ void TDrawForm::GraphResult(TObject*) {
         legend->SetY1(y0 + 2);
     }
 
+    // The panel states the shown relay whether or not it is drawn: printing copies it into the title.
+    TimeVal->SetCaption(main->Relay<TComboBox>("TimePeriod", N)->Text());
+    Inversion->SetCaption(main->Relay<TComboBox>("InvRele", N)->Text());
+    Rzmk->SetCaption(rzmk->Text());
+    Zmk->SetCaption(zmk->Text());
     bool onOffLine = false, onOffAllLine = false, otherEvent = false, noDiagram = false;
     if (IICount > 0 && eventCount > 0 && blank < 2) {
-        TimeVal->SetCaption(main->Relay<TComboBox>("TimePeriod", N)->Text());
-        Inversion->SetCaption(main->Relay<TComboBox>("InvRele", N)->Text());
-        Rzmk->SetCaption(rzmk->Text());
-        Zmk->SetCaption(zmk->Text());
         onOffLine = main->Relay<TCheckBox>("OnOffLine", N)->Checked();
         onOffAllLine = main->Relay<TCheckBox>("OnOffAllLine", N)->Checked();
         otherEvent = eventCount > onOffLine + onOffAllLine;

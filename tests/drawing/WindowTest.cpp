@@ -35,7 +35,7 @@ TEST_F(Window, FrameIsDrawnOnEveryRunAndNothingElseWithoutLoops) {
     EXPECT_EQ(draw->NumRele->Caption(), "1");
     EXPECT_EQ(draw->Chart1->Title.Text.Items(), std::vector<std::string>{"m428"});
     EXPECT_EQ(Line(2)->Count(), 0);
-    EXPECT_EQ(draw->Rzmk->Caption(), "Rzmk");   // the panel's times only follow a drawn diagram
+    EXPECT_EQ(draw->Rzmk->Caption(), Combo("TimeRzmk", 1)->Text());   // drawn or not, the shown relay
 
     main->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(-1);
     Relay(1, 2, {"AlarmEvent"}, 0, 0, 5);   // both times "---": still no diagram
@@ -54,6 +54,41 @@ TEST_F(Window, PanelShowsTheRelayOfTheActivePage) {
     EXPECT_EQ(draw->Zmk->Caption(), "---");
     EXPECT_EQ(draw->Inversion->Caption(), Combo("InvRele", 5)->Text());
     EXPECT_GT(Line(2)->Count(), 0);
+}
+
+TEST_F(Window, PanelAndPrintTitleStateTheShownRelayWhenNothingIsDrawn) {
+    Relay(3, 2, {"AlarmEvent", "OnOffLine"}, 20, 30, 4);
+    draw->GraphResult(nullptr);
+    ASSERT_EQ(draw->Rzmk->Caption(), "10 сек");
+    // Relay 6 follows no loop: no diagram, but the panel shows relay 6's settings.
+    Relay(6, 0, {"AlarmEvent"}, 2, 0, 7, true);
+    draw->GraphResult(nullptr);
+    EXPECT_EQ(Line(2)->Count(), 0);
+    EXPECT_EQ(draw->NumRele->Caption(), "6");
+    EXPECT_EQ(draw->Rzmk->Caption(), "1 сек");
+    EXPECT_EQ(draw->Zmk->Caption(), "---");
+    EXPECT_EQ(draw->TimeVal->Caption(), Combo("TimePeriod", 6)->Text());
+    EXPECT_EQ(draw->Inversion->Caption(), Combo("InvRele", 6)->Text());
+    EXPECT_NE(Combo("TimePeriod", 6)->Text(), Combo("TimePeriod", 3)->Text());
+    EXPECT_NE(Combo("InvRele", 6)->Text(), Combo("InvRele", 3)->Text());
+
+    // The print title copies the panel.
+    struct Spy : TRecordingPrinter {
+        TChart* chart = nullptr;
+        std::vector<std::string> title;
+        void BeginDoc() override {
+            TRecordingPrinter::BeginDoc();
+            title = chart->Title.Text.Items();
+        }
+    } spy;
+    spy.chart = draw->Chart1;
+    SetPrinter(&spy);
+    draw->Show();
+    ASSERT_TRUE(draw->BitBtn1->UserClick());
+    SetPrinter(nullptr);
+    ASSERT_EQ(spy.title.size(), 2u);
+    EXPECT_EQ(spy.title[1], "(Тр=1 сек; Тз=---; Тд=" + Combo("TimePeriod", 6)->Text() + "; ИИ=0; Инв-я=" +
+                                Combo("InvRele", 6)->Text() + ")");
 }
 
 TEST_F(Window, SaveWritesAMetafileWhateverTheDialogSays) {
