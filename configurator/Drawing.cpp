@@ -14,6 +14,10 @@ TDrawForm* DrawForm = nullptr;
 TDrawForm::TDrawForm(TComponent* AOwner) : TForm(AOwner) {
     SetName("DrawForm");
     BuildDrawForm(this);
+    DesignCaption10 = Label10->Caption();
+    DesignCaption11 = Label11->Caption();
+    DesignWidth10 = Label10->Width();
+    DesignWidth11 = Label11->Width();
 }
 
 TDrawForm::~TDrawForm() {
@@ -339,6 +343,11 @@ void TDrawForm::LongerBarRule(const TDiagramInputs& in, long double& Lz, long do
 }
 
 void TDrawForm::GraphResult(TObject*) {
+    // The condition captions show what this run's diagram sets, or their design texts.
+    Label10->SetBounds(Label10->Left(), Label10->Top(), DesignWidth10, Label10->Height());
+    Label10->SetCaption(DesignCaption10);
+    Label11->SetBounds(Label11->Left(), Label11->Top(), DesignWidth11, Label11->Height());
+    Label11->SetCaption(DesignCaption11);
     TMainForm* main = MainForm;
     int N = main->PageControl2->ActivePageIndex() + 1;
     IICount = 0;

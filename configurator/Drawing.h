@@ -105,6 +105,9 @@ public:
 
 private:
     TColor LineColor = clBlack;
+    // Label10 and Label11 as the form builds them: each run starts from them.
+    std::string DesignCaption10, DesignCaption11;
+    int DesignWidth10 = 0, DesignWidth11 = 0;
 
     TDiagramInputs ReadInputs() const;
     std::string Message(int entry) const;

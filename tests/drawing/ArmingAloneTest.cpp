@@ -114,7 +114,7 @@ TEST_F(ArmingByOneLoop, PermanentTimesAndTheSideOfTheTrace) {
     }
     EXPECT_EQ(Lines(10), std::vector<std::string>{"m434"});
     EXPECT_EQ(Lines(11), std::vector<std::string>{"m435"});
-    EXPECT_EQ(draw->Label10->Caption(), "Взятие по всем ИИ");   // cases with a permanent time leave the panel
+    EXPECT_EQ(draw->Label10->Caption(), "Взятие по всем ИИ");   // a permanent time sets no caption
 }
 
 TEST_F(ArmingByOneLoop, OnlyOneTimeSecondEventAt152) {

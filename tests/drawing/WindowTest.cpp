@@ -91,6 +91,22 @@ TEST_F(Window, PanelAndPrintTitleStateTheShownRelayWhenNothingIsDrawn) {
                                 Combo("InvRele", 6)->Text() + ")");
 }
 
+TEST_F(Window, ConditionCaptionsStartEveryRunFromTheirDesignTexts) {
+    const std::string design10 = draw->Label10->Caption(), design11 = draw->Label11->Caption();
+    const int width10 = draw->Label10->Width();
+    ASSERT_EQ(design10, "Взятие по всем ИИ");
+    ASSERT_EQ(design11, "Взятие по одному из  ШС");
+    Relay(1, 1, {"AlarmEvent", "OnOffAllLine"}, 255, 10, 0);   // sets both captions
+    draw->GraphResult(nullptr);
+    ASSERT_EQ(draw->Label10->Caption(), "m434");
+    ASSERT_EQ(draw->Label10->Width(), 96);
+    Relay(1, 1, {"OnOffLine"}, 10, 255, 0);   // a permanent time: sets neither
+    draw->GraphResult(nullptr);
+    EXPECT_EQ(draw->Label10->Caption(), design10);
+    EXPECT_EQ(draw->Label11->Caption(), design11);
+    EXPECT_EQ(draw->Label10->Width(), width10);
+}
+
 TEST_F(Window, SaveWritesAMetafileWhateverTheDialogSays) {
     auto dir = std::filesystem::temp_directory_path() / ("diagram_save_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
