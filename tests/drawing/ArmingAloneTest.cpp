@@ -323,13 +323,13 @@ TEST_F(ArmingByAllLoops, PermanentTimeWalksTheTraceInWholeSteps) {
 }
 
 TEST_F(ArmingByAllLoops, OneTimeSecondPulseEndsAt132) {
-    for (int iZ : {10, 100, 250}) {
-        Relay(1, 1, AllLoops, 0, iZ, 0);
+    struct Case { int iZ; double L; };
+    for (const Case c : {Case{10, 0.8}, Case{100, 1.2}, Case{250, 1.8}}) {
+        Relay(1, 1, AllLoops, 0, c.iZ, 0);
         draw->GraphResult(nullptr);
-        float Lz = draw->TimeBarLengths()[0];
         const auto& t = Line(2)->Points();
-        EXPECT_NEAR(t[t.size() - 2].X, 13.2, 1e-5) << iZ;
-        EXPECT_NEAR(Line(33)->Point(0).X, 13.2 - Lz, 1e-5);
+        EXPECT_NEAR(t[t.size() - 2].X, 13.2, 1e-5) << c.iZ;
+        EXPECT_NEAR(Line(33)->Point(0).X, 13.2 - c.L, 1e-5);
         EXPECT_EQ(Lines(6), std::vector<std::string>{"m401"});
     }
 }
