@@ -146,7 +146,7 @@ FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR st
 FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
     auto port = AdapterOf(handle);
     if (!port) return FT_INVALID_HANDLE;
-    port->Purge(mask & FT_PURGE_RX, mask & FT_PURGE_TX);
+    port->Purge(mask & FT_PURGE_RX, mask & FT_PURGE_TX, true);
     return FT_OK;
 }
 

@@ -42,6 +42,8 @@ FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, DWORD bytesToWrite, DWO
 FT_STATUS FT_ResetDevice(FT_HANDLE handle);
 FT_STATUS FT_SetBaudRate(FT_HANDLE handle, ULONG baudRate);
 FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits, UCHAR parity);
+// The receive side is dropped at once. On the transmit side the bytes already on their way out
+// leave first (within the write time-out); what still waits behind them is dropped.
 FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask);
 // Milliseconds; 0 means no time-out (the call waits for every byte). Both start at 0.
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout);

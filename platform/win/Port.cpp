@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +52,13 @@ int64_t NowUs() {
 
 long long CeilMs(int64_t us) { return (us + 999) / 1000; }
 
+// The slave side of a pseudo-terminal (Unix 98 or legacy), by its device number.
+bool IsPtySlave(const struct stat& st) {
+    if (!S_ISCHR(st.st_mode)) return false;
+    unsigned major = ::major(st.st_rdev);
+    return (major >= 136 && major <= 143) || major == 3;
+}
+
 }  // namespace
 
 DWORD ErrorFromErrno(int error) {
@@ -65,7 +73,10 @@ DWORD ErrorFromErrno(int error) {
 
 TPort::TPort(int fd, bool adapter) : TKernelObject(fd), FAdapter(adapter) {
     struct stat st {};
-    FSocket = ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+    if (::fstat(fd, &st) == 0) {
+        FSocket = S_ISSOCK(st.st_mode);
+        FPty = IsPtySlave(st);
+    }
     termios tio {};
     FTty = ::tcgetattr(fd, &tio) == 0;
     if (FTty) {
@@ -207,13 +218,30 @@ bool TPort::Drained() {
     return ::ioctl(Fd(), TIOCOUTQ, &pending) != 0 || pending <= 0;
 }
 
-void TPort::Purge(bool input, bool output) {
+void TPort::Purge(bool input, bool output, bool finishSending) {
     if (FTty) {
+        // A pty's output flush would drop bytes the far end has been sent but not yet read.
+        if (FPty) output = false;
+        if (output && finishSending) FinishSending();
         if (input || output) ::tcflush(Fd(), input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH);
         return;
     }
     uint8_t sink[256];
     while (input && RawRead(sink, sizeof sink) > 0) {
+    }
+}
+
+void TPort::FinishSending() {
+    int before = 0;
+    if (::ioctl(Fd(), TIOCOUTQ, &before) != 0 || before <= 0) return;
+    const DWORD limit = Timeouts().WriteTotalTimeoutConstant;
+    const int64_t end = limit ? NowUs() + int64_t(limit) * 1000 : -1;
+    // The queue shrinking shows that the bytes at its head have gone on to the line.
+    for (;;) {
+        int pending = 0;
+        if (::ioctl(Fd(), TIOCOUTQ, &pending) != 0 || pending < before) return;
+        if (end >= 0 && NowUs() >= end) return;
+        if (Wait(0, 1) == TWait::Closed) return;
     }
 }
 

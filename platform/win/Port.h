@@ -26,8 +26,11 @@ public:
     // Writes n bytes within multiplier x n + constant (0 and 0: no limit); written is what went.
     // drain: also wait, within the same time, until the bytes have left the tty.
     TIo WriteBytes(const uint8_t* buffer, DWORD n, DWORD multiplier, DWORD constant, bool drain, DWORD& written);
-    // Drops received bytes not yet read, and bytes written but not yet sent.
-    void Purge(bool input, bool output);
+    // Drops received bytes not yet read (input) and bytes written but not yet sent (output). With
+    // finishSending, what the transmitter has begun to send first leaves, within the write
+    // time-out, as a real adapter sends the byte that reached its transmitter. A pty or a socket
+    // hands each written byte straight on to the far end: none waits here to be dropped.
+    void Purge(bool input, bool output, bool finishSending = false);
     bool SetModemLine(int line, bool on);
     bool Escape(DWORD function);
 
@@ -45,10 +48,12 @@ private:
     ssize_t RawRead(uint8_t* buffer, size_t n);
     ssize_t RawWrite(const uint8_t* buffer, size_t n);
     bool Drained();
+    void FinishSending();
 
     bool FAdapter;
     bool FTty = false;
     bool FSocket = false;
+    bool FPty = false;
     std::mutex FLock;
     COMMTIMEOUTS FTimeouts;
     DCB FState;

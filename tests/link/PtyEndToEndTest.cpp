@@ -48,11 +48,7 @@ TEST_P(PtyEndToEnd, IdentifiesWritesAndReadsWithThePartsWaits) {
     Click(form->ConnectButton);
     device->WaitIdle();
     const int wait = serial ? 2000 : 500;
-    // The adapter's buffers are purged right after the verdict, which may drop it before the
-    // device has read it from the pty.
-    auto received = device->Received();
-    if (!serial && received == kRequest) received.push_back(0x00);
-    ASSERT_EQ(received, Concat({kRequest, {0x00}}));
+    ASSERT_EQ(device->Received(), Concat({kRequest, {0x00}}));
     auto t = ReceivedTimes();
     if (t.size() > 4) {
         EXPECT_GE(t[4] - t[3], wait - kSlack);
@@ -96,6 +92,28 @@ TEST_P(PtyEndToEnd, IdentifiesWritesAndReadsWithThePartsWaits) {
     EXPECT_EQ(ui.What().back(), St(40));
     EXPECT_EQ(Buttons(), "-cWRSL");
     EXPECT_EQ(form->pb1->Position(), 0);
+}
+
+class PtyAdapter : public LinkTest {
+protected:
+    PtyAdapter() : LinkTest(false) {}
+};
+
+// The adapter is purged right after the verdict; the verdict still reaches the device, every time.
+TEST_F(PtyAdapter, EveryIdentificationDeliversItsVerdict) {
+    constexpr int kRuns = 50;
+    Plug(TLine::Adapter, TSim47x::Model472, TSimTransport::Pty);
+    for (int run = 1; run <= kRuns; ++run) {
+        SCOPED_TRACE(run);
+        Click(form->ConnectButton);
+        ASSERT_EQ(Buttons(), "-cWRSL");
+        Click(form->CancelButton);
+    }
+    device->WaitIdle();
+    EXPECT_EQ(device->IdentifyRequests(), kRuns);
+    const Bytes verdicts = device->Verdicts();
+    EXPECT_EQ(verdicts.size(), size_t(kRuns)) << "verdicts lost";
+    EXPECT_EQ(verdicts, Bytes(verdicts.size(), 0x00));
 }
 
 INSTANTIATE_TEST_SUITE_P(, PtyEndToEnd,

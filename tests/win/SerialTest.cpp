@@ -242,6 +242,40 @@ TEST_F(PtyPort, PurgeDropsPendingInput) {
     FT_Close(adapter);
 }
 
+// A byte written and purged right away has left the PC: the far end gets every one. (The link
+// threads purge right after their verdict byte.)
+TEST_F(PtyPort, PurgeRightAfterAWriteKeepsTheWrittenByte) {
+    constexpr int kBytes = 200;
+    for (bool adapter : {false, true}) {
+        SCOPED_TRACE(adapter ? "FT_Purge" : "PurgeComm");
+        HANDLE port = nullptr;
+        if (adapter) {
+            ASSERT_EQ(FT_Open(0, &port), FT_OK);
+            ASSERT_EQ(FT_SetTimeouts(port, 100, 100), FT_OK);
+        } else {
+            port = OpenCom();
+            SetTimeouts(port, 1000, 100, 10, 100, 10);
+        }
+        for (int i = 0; i < kBytes; ++i) {
+            const uint8_t byte = uint8_t(i);
+            DWORD written = 0;
+            if (adapter) {
+                ASSERT_EQ(FT_Write(port, &byte, 1, &written), FT_OK);
+                ASSERT_EQ(FT_Purge(port, FT_PURGE_RX | FT_PURGE_TX), FT_OK);
+            } else {
+                ASSERT_TRUE(WriteFile(port, &byte, 1, &written));
+                ASSERT_TRUE(PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR));
+            }
+            ASSERT_EQ(written, 1u);
+        }
+        std::vector<uint8_t> expected(kBytes);
+        for (int i = 0; i < kBytes; ++i) expected[i] = uint8_t(i);
+        EXPECT_EQ(Receive(kBytes), expected);
+        if (adapter) FT_Close(port);
+        else CloseHandle(port);
+    }
+}
+
 TEST_F(PtyPort, PortNamesAndExclusiveOpening) {
     for (const char* name : {"//./COM7", "\\\\.\\COM7", "COM7", "//./com7"}) {
         HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
