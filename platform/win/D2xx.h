@@ -3,6 +3,7 @@
 // names the adapter's path, which is then device 0 and the only one:
 //     [Adapter]
 //     Path=/dev/ttyUSB1
+// A path that leads to no terminal is no adapter: FT_Open reports FT_DEVICE_NOT_FOUND.
 // Adapter handles share the safe-closing rules of Handles.h: FT_Close wakes a call blocked on the
 // handle, which then reports FT_IO_ERROR; later calls report FT_INVALID_HANDLE.
 #pragma once

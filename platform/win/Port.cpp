@@ -91,9 +91,21 @@ TPort::TPort(int fd, bool adapter) : TKernelObject(fd), FAdapter(adapter) {
 }
 
 std::shared_ptr<TPort> TPort::Open(const std::string& path, bool adapter, DWORD& error) {
+    // Only a terminal is a port: anything else named as one is as good as missing. Looked at before
+    // opening (opening a FIFO would release a writer waiting at its other end) and again after.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISCHR(st.st_mode)) {
+        error = ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = ErrorFromErrno(errno);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !::isatty(fd)) {
+        ::close(fd);
+        error = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {

@@ -13,7 +13,8 @@ public:
     enum class TIo { Ok, Closed, Failed };
 
     // Opens a device path for reading and writing, raw, not shared. Null with the error code set when
-    // it cannot be opened.
+    // it cannot be opened; a path that is no terminal (a file, a FIFO, a folder, /dev/null) fails
+    // with ERROR_FILE_NOT_FOUND, as a missing one does, without being written.
     static std::shared_ptr<TPort> Open(const std::string& path, bool adapter, DWORD& error);
     // A port on a duplicate of a lent descriptor.
     static std::shared_ptr<TPort> Adopt(int fd, bool adapter, DWORD& error);

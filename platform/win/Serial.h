@@ -5,7 +5,8 @@
 //     [Ports]
 //     COM3=/dev/ttyUSB0
 // Ports open in raw mode, not shared (a second open of the same device fails with
-// ERROR_ACCESS_DENIED), never for overlapped I/O. ReadFile and WriteFile (Handles.h) follow the
+// ERROR_ACCESS_DENIED), never for overlapped I/O. A path that leads to no terminal fails as a
+// missing one does (ERROR_FILE_NOT_FOUND). ReadFile and WriteFile (Handles.h) follow the
 // system's time-out rules:
 // - read: the interval time-out bounds the gap between two bytes once the first has come, the total
 //   time-out is multiplier x bytes asked + constant; when either expires the call returns TRUE with

@@ -296,9 +296,25 @@ TEST_F(PtyPort, PortNamesAndExclusiveOpening) {
     EXPECT_NE(again, first) << "handle values are never reused";
     CloseHandle(again);
 
-    SetComPortPath(kCom, "/nonexistent/tty");
-    EXPECT_EQ(OpenCom(), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Only a terminal is a port: a path that leads elsewhere fails as a missing one does.
+TEST_F(PtyPort, PathsThatAreNoTerminalOpenAsMissing) {
+    auto dir = std::filesystem::temp_directory_path() / ("no-tty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder");
+    std::ofstream(dir / "file") << "x";
+    for (std::string path : {std::string("/nonexistent/tty"), (dir / "file").string(), (dir / "folder").string(),
+                             std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        SetComPortPath(kCom, path);
+        EXPECT_EQ(OpenCom(), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+        SetAdapterPath(path);
+        FT_HANDLE h = reinterpret_cast<FT_HANDLE>(1);
+        EXPECT_EQ(FT_Open(0, &h), FT_DEVICE_NOT_FOUND);
+        EXPECT_EQ(h, nullptr);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(PtyPort, LineSettingsKeepWhatTheyAreNotAskedToChange) {
