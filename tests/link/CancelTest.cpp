@@ -170,6 +170,40 @@ TEST_F(CancelAfter, TheCancelledThreadLeavesTheNewPortAlone) {
     EXPECT_EQ(form->ComThread, nullptr);
 }
 
+// The same over the adapter: the old thread closes its own adapter, not the one the window opened
+// since. The device's first answer to the new thread names no known model, so that the new
+// identification keeps its adapter open to the end.
+TEST_F(CancelAfter, TheCancelledThreadLeavesTheNewAdapterAlone) {
+    Plug(TLine::Adapter);
+    device->SetFaults(Faults([](T47xFaults& f) {
+        f.AnswerOnlyAttempt = 11;
+        f.Answer = {0x55, 0x55, 0x07, 0x00};
+    }));
+    TPauseInWait pauseAt(
+        [&] {
+            auto t = ReceivedTimes();
+            return device->IdentifyRequests() == 10 && ClockMs() >= t.back() + 500;
+        },
+        [&] { ASSERT_TRUE(form->CancelButton->UserClick()); });
+    ASSERT_TRUE(form->ConnectButton->UserClick());
+    while (!pauseAt.Serve()) {
+        Application->CheckSynchronize();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_EQ(form->FtHandle, nullptr);
+    ASSERT_TRUE(form->ConnectButton->UserClick());
+    const FT_HANDLE fresh = form->FtHandle;
+    ASSERT_NE(fresh, nullptr);
+    RunToEnd();
+
+    EXPECT_EQ(device->IdentifyRequests(), 11);
+    EXPECT_EQ(device->Verdicts(), Bytes{0xFF});
+    EXPECT_EQ(form->FtHandle, fresh) << "the old thread forgot the new adapter";
+    EXPECT_EQ(FT_Purge(fresh, FT_PURGE_RX), FT_OK) << "the old thread closed the new adapter";
+    EXPECT_EQ(ui.Scripted.Boxes.back().Text, "m26");
+    EXPECT_EQ(form->UsbThread, nullptr);
+}
+
 TEST_F(CancelAfter, UsbIdentificationLeavesNothingToClose) {
     Plug(TLine::Adapter);
     Identify();

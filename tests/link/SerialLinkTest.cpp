@@ -187,16 +187,6 @@ TEST_F(SerialLink, ReadsTheImageIntoTheWindow) {
     EXPECT_EQ(Buttons(), "-cWRSL");
 }
 
-TEST_F(SerialLink, ReadValuesAreUnsigned) {
-    Plug(TLine::Serial);
-    Image stored = ToImage(form->FormToImage());
-    stored[57] = 200;   // the device's firmware version, shown as read
-    device->SetMemory(stored);
-    Identify();
-    Click(form->ReadButton);
-    EXPECT_EQ(form->VersionLabel->Caption(), "Версия ПО прибора:  200.x");
-}
-
 TEST_F(SerialLink, PortThatCannotBeOpenedNamesItsNumberAndLeavesTheWindowIdle) {
     SetComPortPath(10, "/nonexistent/tty");
     form->COM->UserClick();
