@@ -126,7 +126,9 @@ void TLinkThread::Abandon() {
 
 void TLinkThread::Report(void (TLinkThread::*callback)()) {
     if (FAbandoned) return;
-    Synchronize([this, callback] {
+    // By reference: the call has run when Synchronize returns, and one this small is not copied to
+    // the heap (nor is OnMainThread's).
+    Synchronize([this, &callback] {
         if (!FAbandoned && MainForm) (this->*callback)();
     });
 }
@@ -142,9 +144,10 @@ void TLinkThread::ReportProgress(int32_t progress) {
 }
 
 void TLinkThread::OnMainThread(const std::function<void(TMainForm&)>& change, bool evenIfCancelled) {
-    if (FAbandoned || (FCancelled && !evenIfCancelled)) return;
-    Synchronize([this, &change, evenIfCancelled] {
-        if (!FAbandoned && (!FCancelled || evenIfCancelled) && MainForm) change(*MainForm);
+    auto wanted = [this, evenIfCancelled] { return !FAbandoned && (!FCancelled || evenIfCancelled); };
+    if (!wanted()) return;
+    Synchronize([&wanted, &change] {
+        if (wanted() && MainForm) change(*MainForm);
     });
 }
 
@@ -277,20 +280,27 @@ TComThread::~TComThread() {
 
 void TComThread::ClosePort() { CloseHandle(FPort); }
 
+bool TComThread::ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) {
+    got = 0;
+    return ReadFile(FPort, buffer, n, &got) != FALSE;
+}
+
+bool TComThread::WriteBytes(const uint8_t* bytes, DWORD n) {
+    DWORD written = 0;
+    return WriteFile(FPort, bytes, n, &written) != FALSE;
+}
+
 uint8_t TComThread::ReadByte() {
     uint8_t byte = 0;
     DWORD got = 0;
-    if (ReadFile(FPort, &byte, 1, &got) && got == 1) return byte;
+    if (ReadBytes(&byte, 1, got) && got == 1) return byte;
     ++FMissed;
     ReportState(6);
     ReadTimeoutFlag = true;
     return 0xFF;
 }
 
-bool TComThread::WriteByte(uint8_t byte) {
-    DWORD written = 0;
-    return WriteFile(FPort, &byte, 1, &written) != FALSE;
-}
+bool TComThread::WriteByte(uint8_t byte) { return WriteBytes(&byte, 1); }
 
 void TComThread::Identify() {
     if (Terminated()) {
@@ -307,14 +317,13 @@ void TComThread::Identify() {
             ReportState(13);
             return;
         }
-        DWORD n = 0;
-        WriteFile(FPort, frame.data(), 4, &n);
-        ReadFile(FPort, frame.data(), 4, &n);   // the echo
+        DWORD got = 0;
+        WriteBytes(frame.data(), 4);
+        ReadBytes(frame.data(), 4, got);   // the echo
         if (Terminated()) return;
         Wait(2000);
         frame.fill(0);
-        DWORD got = 0;
-        ReadFile(FPort, frame.data(), 4, &got);
+        ReadBytes(frame.data(), 4, got);
         answered = frame[0] == 0x55 || frame[1] == 0x55 || got == 4;
     }
     if (!answered) {
@@ -374,7 +383,7 @@ void TComThread::WriteImage() {
     // Straight from the port: a missing acknowledgement is no read failure of its own.
     uint8_t ack = 0xFF;
     DWORD got = 0;
-    ReadFile(FPort, &ack, 1, &got);
+    ReadBytes(&ack, 1, got);
     if (got != 1 || ack != 0x00) {
         ReportState(4);
         Wait(500);

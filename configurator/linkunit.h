@@ -65,6 +65,10 @@ protected:
     virtual bool SendCommand() = 0;
     virtual void WriteImage() = 0;
 
+    // The link's transport: one read call of n bytes within the link's time-outs (false when the
+    // call failed; got is what came), and one write call.
+    virtual bool ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) = 0;
+    virtual bool WriteBytes(const uint8_t* bytes, DWORD n) = 0;
     // A byte that did not come reads as 0xFF.
     virtual uint8_t ReadByte() = 0;
     virtual bool WriteByte(uint8_t byte) = 0;
@@ -113,6 +117,8 @@ public:
     std::string ClassName() const override { return "TComThread"; }
 
 protected:
+    bool ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) override;
+    bool WriteBytes(const uint8_t* bytes, DWORD n) override;
     uint8_t ReadByte() override;
     bool WriteByte(uint8_t byte) override;
     void ReadEcho() override { ReadByte(); }

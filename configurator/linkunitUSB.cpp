@@ -9,11 +9,22 @@ TUsbThread::~TUsbThread() { NotifyEnded(); }
 
 void TUsbThread::ClosePort() { FT_Close(FPort); }
 
+bool TUsbThread::ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) {
+    got = 0;
+    FFtStatus = uint8_t(FT_Read(FPort, buffer, n, &got));
+    return FFtStatus == FT_OK;
+}
+
+bool TUsbThread::WriteBytes(const uint8_t* bytes, DWORD n) {
+    DWORD written = 0;
+    FFtStatus = uint8_t(FT_Write(FPort, bytes, n, &written));
+    return FFtStatus == FT_OK;
+}
+
 uint8_t TUsbThread::ReadByte() {
     uint8_t byte = 0;
     DWORD got = 0;
-    FFtStatus = uint8_t(FT_Read(FPort, &byte, 1, &got));
-    if (FFtStatus != FT_OK) {
+    if (!ReadBytes(&byte, 1, got)) {
         ++FMissed;
         ReportState(6);
         ReadTimeoutFlag = true;
@@ -28,9 +39,7 @@ uint8_t TUsbThread::ReadByte() {
 }
 
 bool TUsbThread::WriteByte(uint8_t byte) {
-    DWORD written = 0;
-    FFtStatus = uint8_t(FT_Write(FPort, &byte, 1, &written));
-    if (FFtStatus == FT_OK) return true;
+    if (WriteBytes(&byte, 1)) return true;
     Terminate();
     return false;
 }
@@ -62,8 +71,7 @@ void TUsbThread::Identify() {
             return;
         }
         const TShortFrame request = IdentifyRequest();
-        DWORD n = 0;
-        FFtStatus = uint8_t(FT_Write(FPort, request.data(), 4, &n));
+        WriteBytes(request.data(), 4);
         if (Terminated()) {
             ReportState(13);
             return;
@@ -71,7 +79,7 @@ void TUsbThread::Identify() {
         Wait(500);
         answer.fill(0);
         DWORD got = 0;
-        FFtStatus = uint8_t(FT_Read(FPort, answer.data(), 4, &got));
+        ReadBytes(answer.data(), 4, got);
         answered = answer[0] == 0x55 && answer[1] == 0x55 && got == 4;
     }
     if (!answered) {
@@ -106,8 +114,7 @@ void TUsbThread::Identify() {
 bool TUsbThread::SendCommand() {
     const TShortFrame frame = CommandFrame(FCommand);
     if (Terminated()) return false;
-    DWORD n = 0;
-    FFtStatus = uint8_t(FT_Write(FPort, frame.data(), 4, &n));
+    WriteBytes(frame.data(), 4);
     if (Terminated()) return false;
     Wait(1000);
     if (ReadByte() != 0x00) {

@@ -14,6 +14,9 @@ public:
     uint8_t FFtStatus = 0;   // status of this thread's last driver call
 
 protected:
+    // The driver's status of each call goes to FFtStatus.
+    bool ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) override;
+    bool WriteBytes(const uint8_t* bytes, DWORD n) override;
     uint8_t ReadByte() override;
     bool WriteByte(uint8_t byte) override;
     void ReadEcho() override {}
