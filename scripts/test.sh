@@ -24,7 +24,10 @@ run_ctest "$build/debug"
 
 echo "== address and undefined-behaviour sanitizers =="
 "$top/scripts/build.sh" "$build/asan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$build/asan" -LE gui
+# Every test, the windows and both real programs included; leaks are looked for, and only what the
+# system's libraries keep on purpose is let pass.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$top/scripts/lsan.supp":print_suppressions=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$build/asan"
 
 echo "== thread sanitizer (thread tests) =="
 "$top/scripts/build.sh" "$build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DWITH_QT=OFF

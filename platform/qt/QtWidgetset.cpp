@@ -235,9 +235,10 @@ private:
 
     // A tab page shows for the first time: its controls are made and shown with it.
     void Opening(QObject* watched) {
-        if (FUnopened.empty()) return;
+        // Windows (QWindow) show too: only a widget may be taken for one.
+        if (FUnopened.empty() || !watched->isWidgetType()) return;
         auto it = FByWidget.find(static_cast<QWidget*>(watched));
-        if (!watched->isWidgetType() || it == FByWidget.end() || !FUnopened.erase(it->second)) return;
+        if (it == FByWidget.end() || !FUnopened.erase(it->second)) return;
         TMirroring mirroring(this);
         BuildChildren(it->second);
     }
