@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libxcb1-dev
+  qt6-translations-l10n
   libusb-1.0-0-dev
   xvfb xauth x11-utils imagemagick fonts-liberation2
   binutils-mingw-w64-i686 cpp

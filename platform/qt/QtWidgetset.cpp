@@ -4,12 +4,15 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
+#include <QTranslator>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -404,6 +407,10 @@ void QtUserAction(TQtPeer* peer, const std::function<void()>& action) {
 void InstallQtWidgetset(int& argc, char** argv) {
     if (Installed) return;
     new QApplication(argc, argv);
+    // Qt's own texts (the standard buttons of boxes, the file dialogs) in the system's language.
+    auto* qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
     QApplication::setStyle(new TVclStyle);
     QApplication::setQuitOnLastWindowClosed(false);   // closing is the model's decision
     // The system colours of the forms; disabled texts keep the style's grey.
