@@ -1,11 +1,11 @@
 // A firmware file as the input: the Open command reads it into the real main window, which has
-// identified a device of the file's own type so that good headers get as far as the image.
+// identified a device of the file's own type so that good headers get as far as the image. The file
+// lives in memory only (a memfd, opened by its /proc path), so nothing is left behind on disk.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/vcl/Headless.h"
@@ -13,16 +13,16 @@
 
 namespace {
 
-const std::string& FilePath() {
-    static const std::string path = "/tmp/fuzz_updater_firmware_" + std::to_string(::getpid()) + ".vdn";
-    return path;
+int File() {
+    static const int fd = ::memfd_create("fuzz_updater_firmware.vdn", MFD_CLOEXEC);
+    return fd;
 }
 
 TMainForm* Window() {
     static TMainForm* form = [] {
         Application->CreateForm(MainForm);
         MainForm->Show();
-        std::atexit([] { std::remove(FilePath().c_str()); });
+        MainForm->OpenDialog1->DefaultExt = "";   // the memfd's path has no extension to keep
         return MainForm;
     }();
     return form;
@@ -32,12 +32,12 @@ TMainForm* Window() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMainForm* form = Window();
-    std::ofstream(FilePath(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+    if (File() < 0 || ::ftruncate(File(), 0) != 0 || ::pwrite(File(), data, size, 0) != ssize_t(size)) std::abort();
     form->ConnectedType = size > 2 ? data[2] : 0;
     form->OpenButton->SetEnabled(true);
     TScriptedDialogs& dialogs = Headless().Scripted;
     dialogs.Clear();
-    dialogs.FileAnswers.push_back(FilePath());
+    dialogs.FileAnswers.push_back("/proc/self/fd/" + std::to_string(File()));
     if (!form->OpenButton->UserClick()) std::abort();
     // A good file's image holds the file and 7 more entries, each a byte.
     if (form->LoadButton->Enabled()) {

@@ -47,7 +47,7 @@ TMainForm::~TMainForm() {
 }
 
 std::string TMainForm::VersionStatus() const {
-    return FormatMessage(571, {std::string(ProgramVersion), std::string(ProgramDate)});
+    return FormatMessage(MsgVersionStatus, {std::string(ProgramVersion), std::string(ProgramDate)});
 }
 
 void TMainForm::FormCreate(TObject*) {
@@ -68,7 +68,7 @@ void TMainForm::FormCreate(TObject*) {
     UsbAdapterUsed = 0;
     NeedInit = 0;
 
-    Image1->SetHint(MessageTable[142]);
+    Image1->SetHint(MessageTable[MsgLogoHint]);
     Image1->SetCursor(crHandPoint);
 
     Application->OnHint = [this](TObject* Sender) { ShowLongHint(Sender); };
@@ -142,7 +142,7 @@ void TMainForm::Image1Click(TObject*) {
 }
 
 void TMainForm::LangCmBSelect(TObject*) {
-    Application->MessageBox(MessageTable[527], MessageTable[99], MB_OK | MB_ICONWARNING);
+    Application->MessageBox(MessageTable[MsgLanguageChange], MessageTable[MsgLanguageCaption], MB_OK | MB_ICONWARNING);
     WriteLanguageSetting(LangCmB->Text());
     Close();
 }
@@ -157,10 +157,26 @@ void TMainForm::ClearInfoLabels() {
 }
 
 void TMainForm::StopLinkThread() {
-    if (ComThread) ComThread->Terminate();
-    if (UsbThread) UsbThread->Terminate();
-    if (UsbAtmThread) UsbAtmThread->Terminate();
-    // Each thread's closing callback clears its pointer; it runs on this thread.
+    if (ComThread) {
+        ComThread->Abandon();
+        CloseHandle(ComHandle);
+        ComHandle = nullptr;
+    }
+    if (UsbThread) {
+        UsbThread->Abandon();
+        FT_Close(FtHandle);
+        FtHandle = nullptr;
+        UsbAdapterUsed = 0;
+    }
+    if (UsbAtmThread) {
+        UsbAtmThread->Abandon();
+        for (HANDLE* pipe : {&WritePipe, &ReadPipe}) {
+            CloseHandle(*pipe);
+            *pipe = nullptr;
+        }
+        UsbDeviceUsed = 0;
+    }
+    // Each thread's last call, run here, makes the window forget it.
     while (LinkRunning()) {
         if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -168,19 +184,19 @@ void TMainForm::StopLinkThread() {
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {
     if (UsbAdapterUsed == 1) {
-        if (UsbThread) UsbThread->Terminate();
+        if (UsbThread) UsbThread->Abandon();
         FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
         FT_Close(FtHandle);
     }
     if (UsbDeviceUsed == 1) {
-        if (UsbAtmThread) UsbAtmThread->Terminate();
+        if (UsbAtmThread) UsbAtmThread->Abandon();
         for (HANDLE pipe : {WritePipe, ReadPipe})
             if (pipe != INVALID_HANDLE_VALUE) {
                 FlushFileBuffers(pipe);
                 CloseHandle(pipe);
             }
     }
-    // The closed handles wake a thread blocked on them; it must be gone before the window goes.
+    // The program ends: no link thread outlives the window.
     StopLinkThread();
 }
 
@@ -195,7 +211,7 @@ void TMainForm::FormDestroy(TObject*) {
         }
     }
     PortRegistry.reset();
-    if (ComStarted == 1 && ComThread) ComThread->Terminate();
+    if (ComStarted == 1 && ComThread) ComThread->Abandon();
     CloseHandle(ComHandle);
     StopLinkThread();
 }

@@ -1,7 +1,6 @@
 // The updater's main window: its controls (built by forms/reprog/MainForm.cpp), the state that the
 // link operations share, and its handlers.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +16,7 @@
 #include "platform/win/D2xx.h"
 #include "platform/win/Serial.h"
 
+class TUpdateLinkThread;
 class TComThread;
 class TUsbThread;
 class TUsbAtmThread;
@@ -25,6 +25,20 @@ class TUsbAtmThread;
 // Shared with the link thread that sends it.
 using FirmwareImage = std::vector<int32_t>;
 constexpr int FirmwareImageExtra = 7;
+// Larger files are refused unread: a file's length field asks for at most 65,542 bytes.
+constexpr size_t MaxFirmwareFileSize = 16 * 1024 * 1024;
+
+// What the Open command makes of a file's bytes for the identified device type.
+struct TFirmwareCheck {
+    int Refusal = 0;   // 0 for a good file, otherwise the MessageTable entry that refuses it
+    int32_t Type = 0;  // the file's device type, when its marker is good
+    std::shared_ptr<FirmwareImage> Image;   // a good file's image
+};
+TFirmwareCheck CheckFirmwareFile(const std::string& bytes, int32_t connectedType);
+
+// The MessageTable entry that refuses a Load of the image to the identified device, or 0. Links that
+// send by the length field (serial and module) need its n + 7 entries inside the image.
+int LoadRefusal(const FirmwareImage* image, int32_t connectedType, bool byLengthField);
 
 // The program's version and build date on the status line.
 extern const char* const ProgramVersion;
@@ -92,8 +106,8 @@ public:
     uint8_t UsbDeviceUsed = 0;
     FT_HANDLE FtHandle = nullptr;
     FT_STATUS FtStatus = 0;
-    // Written by a link thread just before the synchronised call that reads it.
-    std::atomic<uint8_t> NeedInit{0};
+    // Handed over by a link thread's closing callback.
+    uint8_t NeedInit = 0;
     int32_t UsbDeviceCount = 0;
     HANDLE ReadPipe = nullptr;
     HANDLE WritePipe = nullptr;
@@ -127,7 +141,10 @@ public:
 
     // A link thread is running (its closing callback has not yet run).
     bool LinkRunning() const { return ComThread || UsbThread || UsbAtmThread; }
-    // Asks the running link thread to stop and serves its callbacks until it has ended.
+    // A link thread's last call: the window no longer addresses it.
+    void ForgetLinkThread(const TUpdateLinkThread* thread);
+    // Lets the running link thread go: it reports nothing more, the handle it works on is closed so
+    // that a blocked call returns, and its last calls are served until it has ended.
     void StopLinkThread();
 
     // Entry 571 filled with the version and the date.

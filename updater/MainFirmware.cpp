@@ -2,36 +2,28 @@
 // header and build the image that Load sends.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
+#include "platform/base/Files.h"
 #include "platform/vcl/SysUtils.h"
 #include "updater/Main.h"
 #include "updater/Transtableunit.h"
+#include "updater/UpdateLink.h"
 
 namespace {
 
 constexpr uint8_t Marker = 0x55;
-constexpr int HeaderSize = 6;
+constexpr size_t HeaderSize = 6;
 
-// The MessageTable entry that names a device type in the file labels; 0 when it has none.
+// The MessageTable entry that names a device type in the file labels; 0 when it has none. The
+// labels name three types more than the identification does.
 int FileTypeEntry(int type) {
     switch (type) {
-    case 5: case 6: return 516;
-    case 7: return 513;
-    case 8: return 514;
-    case 9: case 10: return 525;
-    case 11: return 524;
-    case 12: return 517;
-    case 14: return 518;
-    case 18: return 523;
-    case 20: return 515;
-    case 21: return 519;
-    case 23: return 521;
-    case 24: return 520;
-    case 25: return 522;
-    default: return 0;
+    case 6: return 516;
+    case 11: return MsgDeviceType11;
+    case 18: return MsgDeviceType18;
+    default: return type > 0 && type < 256 ? std::max(DeviceTypeEntry(uint8_t(type)), 0) : 0;
     }
 }
 
@@ -46,13 +38,6 @@ std::string FileDate(const std::string& path) {
     return text;
 }
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 }  // namespace
 
 // "12_3" from 123, "5_0" from 5.
@@ -62,51 +47,82 @@ std::string FirmwareVersionText(int version) {
     return digits.substr(0, digits.size() - 1) + "_" + digits.back();
 }
 
+TFirmwareCheck CheckFirmwareFile(const std::string& bytes, int32_t connectedType) {
+    TFirmwareCheck check;
+    // A file too short for its header is no firmware file either.
+    if (bytes.size() < HeaderSize || uint8_t(bytes[0]) != Marker || uint8_t(bytes[1]) != Marker) {
+        check.Refusal = MsgNotFirmware;
+        return check;
+    }
+    check.Type = uint8_t(bytes[2]);
+    if (check.Type != connectedType || check.Type == 0) {
+        check.Refusal = MsgWrongDevice;
+        return check;
+    }
+    check.Image = std::make_shared<FirmwareImage>(bytes.size() + FirmwareImageExtra, 0);
+    for (size_t i = 0; i < bytes.size(); ++i) (*check.Image)[i] = uint8_t(bytes[i]);
+    return check;
+}
+
+int LoadRefusal(const FirmwareImage* image, int32_t connectedType, bool byLengthField) {
+    if (!image || image->size() < HeaderSize + FirmwareImageExtra || connectedType == 0 || (*image)[2] != connectedType)
+        return MsgWrongDevice;
+    const size_t fileSize = image->size() - FirmwareImageExtra;
+    const size_t n = size_t((*image)[4] & 0xFF) * 256 + size_t((*image)[5] & 0xFF);
+    if (byLengthField && n > fileSize) return MsgNotFirmware;
+    return 0;
+}
+
 void TMainForm::OpenButtonClick(TObject*) {
     bool good = false;
     if (OpenDialog1->Execute()) {
         const std::string path = OpenDialog1->FileName;
-        std::vector<uint8_t> bytes;
-        const bool read = ReadWhole(path, bytes);
-        FirmwareSize = int32_t(bytes.size());
-        FileBuffer = bytes;
-        FileBuffer.push_back(0);
-
         auto refuse = [this](int entry) {
             ShowMessage(MessageTable[entry]);
             StatusBar1->SetSimpleText(MessageTable[entry]);
             LoadButton->SetEnabled(false);
             for (TLabel* label : {FileTypeLabel, SizeLabel, DateLabel, VersionLabel}) label->SetCaption("");
         };
-        // A file that cannot be read, or is too short for its header, is no firmware file either.
-        if (!read || bytes.size() < HeaderSize || bytes[0] != Marker || bytes[1] != Marker) {
-            refuse(49);
+        // Only a regular file, read whole, and none too large to be firmware: a folder, a FIFO or a
+        // device cannot hold the window, nor a huge file its memory.
+        const FileBytes file = ReadRegularFile(path, MaxFirmwareFileSize);
+        if (file.Status != FileStatus::Ok) {
+            refuse(MsgNotFirmware);
+            return;
+        }
+        const std::string& bytes = file.Bytes;
+        FirmwareSize = int32_t(bytes.size());
+        FileBuffer.assign(bytes.begin(), bytes.end());
+        FileBuffer.push_back(0);
+
+        TFirmwareCheck check = CheckFirmwareFile(bytes, ConnectedType);
+        if (check.Refusal == MsgNotFirmware) {
+            refuse(MsgNotFirmware);
             return;
         }
 
         FileLabel->SetCaption(ExtractFileName(path));
         DateLabel->SetCaption(FileDate(path));
         SizeLabel->SetCaption(std::to_string(FirmwareSize));
-        FirmwareType = bytes[2];
+        FirmwareType = check.Type;
 
         const int entry = FileTypeEntry(FirmwareType);
-        if (FirmwareType != ConnectedType || FirmwareType == 0) {
-            refuse(50);
+        if (check.Refusal == MsgWrongDevice) {
+            refuse(MsgWrongDevice);
             if (FirmwareType >= 1 && FirmwareType <= 4) return;
             if (entry && FirmwareType != 9 && FirmwareType != 10)
-                FileTypeLabel->SetCaption(MessageTable[526] + MessageTable[entry]);
+                FileTypeLabel->SetCaption(MessageTable[MsgFileTypePrefix] + MessageTable[entry]);
             else
                 FileTypeLabel->SetCaption(std::to_string(FirmwareType));
             return;
         }
 
-        auto image = std::make_shared<FirmwareImage>(bytes.size() + FirmwareImageExtra, 0);
-        std::copy(bytes.begin(), bytes.end(), image->begin());
-        Firmware = std::move(image);
+        Firmware = std::move(check.Image);
 
         if (FirmwareType < 1 || FirmwareType > 4)
-            FileTypeLabel->SetCaption(entry ? MessageTable[526] + MessageTable[entry] : std::to_string(FirmwareType));
-        VersionLabel->SetCaption(FirmwareVersionText(bytes[3]));
+            FileTypeLabel->SetCaption(entry ? MessageTable[MsgFileTypePrefix] + MessageTable[entry]
+                                            : std::to_string(FirmwareType));
+        VersionLabel->SetCaption(FirmwareVersionText(uint8_t(bytes[3])));
         pb1->SetPosition(0);
         Plabel->SetCaption("0%");
         good = true;

@@ -41,7 +41,7 @@ void TMainForm::OpenComPort() {
     const std::string name = "//./COM" + std::to_string(n);
     ComHandle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (ComHandle == INVALID_HANDLE_VALUE) {
-        ShowMessage(FormatMessage(95, {int64_t(n)}));
+        ShowMessage(FormatMessage(MsgPortOpenFailed, {int64_t(n)}));
         return;
     }
     EscapeCommFunction(ComHandle, SETDTR);
@@ -65,8 +65,8 @@ void TMainForm::OpenComPort() {
 bool TMainForm::OpenUsbAdapter() {
     FtStatus = FT_Open(0, &FtHandle);
     if (FtStatus != FT_OK) {
-        StatusBar1->SetSimpleText(MessageTable[137]);
-        if (ErrorForm) ErrorForm->ShowError(MessageTable[137]);
+        StatusBar1->SetSimpleText(MessageTable[MsgUsbLinkFailed]);
+        if (ErrorForm) ErrorForm->ShowError(MessageTable[MsgUsbLinkFailed]);
         return false;
     }
     FT_ResetDevice(FtHandle);
@@ -112,6 +112,12 @@ bool TMainForm::OpenUsbDevice() {
     return UsbDeviceCount > 0;
 }
 
+void TMainForm::ForgetLinkThread(const TUpdateLinkThread* thread) {
+    if (ComThread == thread) ComThread = nullptr;
+    if (UsbThread == thread) UsbThread = nullptr;
+    if (UsbAtmThread == thread) UsbAtmThread = nullptr;
+}
+
 void TMainForm::StartComThread(int command, std::shared_ptr<const FirmwareImage> image) {
     auto* thread = new TComThread(command, std::move(image));
     ComThread = thread;
@@ -139,14 +145,17 @@ void TMainForm::InitButtonClick(TObject*) {
     if (LinkRunning()) return;   // one link operation at a time
     StatusBar1->SetSimpleText(VersionStatus());
     ClearInfoLabels();
+    // The device on the link is known again only once this identification succeeds.
+    ConnectedType = 0;
     LoadButton->SetEnabled(false);
     pb1->SetPosition(0);
     Plabel->SetCaption("0%");
 
     if (USB->Checked() && USBtype->ItemIndex() == 0) {
         if (!OpenUsbDevice()) {
-            Application->MessageBox(MessageTable[137], MessageTable[174], MB_OK | MB_ICONERROR);
-            StatusBar1->SetSimpleText(MessageTable[137]);
+            Application->MessageBox(MessageTable[MsgUsbLinkFailed], MessageTable[MsgInitErrorCaption],
+                                    MB_OK | MB_ICONERROR);
+            StatusBar1->SetSimpleText(MessageTable[MsgUsbLinkFailed]);
             return;
         }
         UsbDeviceUsed = 1;
@@ -166,8 +175,15 @@ void TMainForm::InitButtonClick(TObject*) {
 }
 
 void TMainForm::LoadButtonClick(TObject*) {
-    // A link thread reads the image throughout its run: without one there is nothing to send.
-    if (LinkRunning() || !Firmware) return;
+    if (LinkRunning()) return;
+    // Only an image made for the identified device goes out, and only entries that it holds.
+    const bool byLengthField = COM->Checked() || USBtype->ItemIndex() != 0;
+    if (const int refusal = LoadRefusal(Firmware.get(), ConnectedType, byLengthField)) {
+        ShowMessage(MessageTable[refusal]);
+        StatusBar1->SetSimpleText(MessageTable[refusal]);
+        LoadButton->SetEnabled(false);
+        return;
+    }
     StatusBar1->SetSimpleText(VersionStatus());
     pb1->SetPosition(0);
     Plabel->SetCaption("0%");

@@ -17,6 +17,27 @@ extern std::array<std::string, MessageCount> MessageTable;
 extern HMODULE LangDll;
 extern HMODULE MessDll;
 
+// The MessageTable entries the window and the link threads show by name.
+enum MessageEntry : int {
+    MsgNoAnswer = 25,           // identification without a good answer, a failed write, a stopped run
+    MsgNotFirmware = 49,        // the chosen file is not a firmware file
+    MsgWrongDevice = 50,        // the file is not made for the identified device
+    MsgProgramFailed = 63,
+    MsgBadChecksum = 64,
+    MsgByteMissing = 65,
+    MsgProgrammed = 66,
+    MsgPortOpenFailed = 95,     // a format with the port number
+    MsgLanguageCaption = 99,
+    MsgUsbLinkFailed = 137,
+    MsgLogoHint = 142,
+    MsgInitErrorCaption = 174,
+    MsgDeviceType18 = 523,
+    MsgDeviceType11 = 524,      // followed by the device's version
+    MsgFileTypePrefix = 526,
+    MsgLanguageChange = 527,
+    MsgVersionStatus = 571,     // a format with the version and the date
+};
+
 void InitMessageTable();
 void FreeMessageTable();
 

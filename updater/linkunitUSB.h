@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/vcl/Thread.h"
 #include "platform/win/D2xx.h"
 #include "updater/Main.h"
-#include "updater/comunit.h"
+#include "updater/UpdateLink.h"
 
 class TUsbThread : public TUpdateLinkThread {
 public:
-    TUsbThread(FT_HANDLE module, int32_t command, std::shared_ptr<const FirmwareImage> data);
+    // Created suspended; purges the module, and the window's command controls go disabled at once.
+    TUsbThread(FT_HANDLE module, int32_t command, std::shared_ptr<const FirmwareImage> data, TMainForm* form = MainForm);
     ~TUsbThread() override;
     std::string ClassName() const override { return "TUsbThread"; }
 
@@ -20,20 +20,24 @@ public:
     FT_STATUS FFtStatus = 0;
     uint8_t FIdentified = 0;
 
-    uint8_t ReadByte();
-    bool WriteByte(uint8_t byte);
     static uint8_t Crc8(const uint8_t* data, int first, int last);
+    // The waits of a programming run for a device type.
+    static TPacingTable Pacing(int32_t type);
 
-    void ShowDeviceType();
-    void EnableAfterLink();
+    void EnableAfterLink() override;
 
 protected:
-    void Execute() override;
+    void Identify() override;
+    void Program() override;
+
+    TTransfer Receive(uint8_t* bytes, DWORD n, DWORD& got) override;
+    TTransfer Send(const uint8_t* bytes, DWORD n) override;
+    // FT_Close, FtHandle := 0, UsbAdapterUsed := 0, on the main thread.
+    void CloseLink() override;
+    void ReadMissed(TTransfer outcome) override;
+    void WriteFailed() override { Terminate(); }
 
 private:
-    void Identify();
-    void Program();
-    // FT_Close, FtHandle := 0, UsbAdapterUsed := 0; the window's fields change on the main thread.
-    void CloseModule();
+    void Purge();
     void EnablePortGroup();
 };

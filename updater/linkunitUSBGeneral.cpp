@@ -2,33 +2,22 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/win/SetupApi.h"
-#include "platform/win/SystemClock.h"
 #include "updater/Transtableunit.h"
-#include "updater/comunit.h"
-
-namespace {
-
-uint8_t AnswerType = 0;
-uint8_t AnswerVersion = 0;
-
-constexpr int BlockSize = 64;
-
-}  // namespace
 
 std::string DeviceVersionText(uint8_t v) {
     if (v < 100) return std::to_string(v / 10) + "_" + std::to_string(v % 10);
     return std::to_string(v / 100) + "_" + std::to_string(v % 100 / 10) + std::to_string(v % 10);
 }
 
-TUsbAtmThread::TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command, std::shared_ptr<const FirmwareImage> data)
-    : TUpdateLinkThread(command, std::move(data)), FWritePipe(writePipe), FReadPipe(readPipe) {
-    SetFreeOnTerminate(true);
+TUsbAtmThread::TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command,
+                             std::shared_ptr<const FirmwareImage> data, TMainForm* form)
+    : TUpdateLinkThread(command, std::move(data), form), FWritePipe(writePipe), FReadPipe(readPipe) {
     for (HANDLE pipe : {writePipe, readPipe})
         if (pipe != INVALID_HANDLE_VALUE) FlushFileBuffers(pipe);
     DisableDuringLink();
 }
 
-TUsbAtmThread::~TUsbAtmThread() { Synchronize([this] { EnableAfterLink(); }); }
+TUsbAtmThread::~TUsbAtmThread() { Finish(); }
 
 void TUsbAtmThread::Crc16Update(uint8_t byte) {
     for (int bit = 0; bit < 8; ++bit) {
@@ -38,50 +27,40 @@ void TUsbAtmThread::Crc16Update(uint8_t byte) {
     }
 }
 
+TTransfer TUsbAtmThread::Receive(uint8_t* bytes, DWORD n, DWORD& got) { return ReceiveFrom(FReadPipe, bytes, n, got); }
+
+TTransfer TUsbAtmThread::Send(const uint8_t* bytes, DWORD n) { return SendTo(FWritePipe, bytes, n); }
+
 void TUsbAtmThread::ShowSystemError() {
     std::string text;
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, text);
-    Synchronize([&text] { Application->MessageBox(text, "Error", MB_OK | MB_ICONERROR); });
+    OnMainThread([&text] { Application->MessageBox(text, "Error", MB_OK | MB_ICONERROR); });
 }
 
-uint8_t TUsbAtmThread::ReadByte() {
-    uint8_t byte = 0;
-    DWORD got = 0;
-    if (!ReadFile(FReadPipe, &byte, 1, &got)) {
-        ShowSystemError();
-        Report(LinkByteMissing);
-        Terminate();
-        return 0xFF;
-    }
-    return got == 1 ? byte : 0xFF;
+void TUsbAtmThread::ReadMissed(TTransfer outcome) {
+    // A read that only timed out gives no byte and no report.
+    if (outcome != TTransfer::Failed) return;
+    ShowSystemError();
+    Report(LinkByteMissing);
+    Terminate();
 }
 
-bool TUsbAtmThread::WriteByte(uint8_t byte) {
-    DWORD written = 0;
-    if (WriteFile(FWritePipe, &byte, 1, &written)) return true;
+void TUsbAtmThread::WriteFailed() {
     ShowSystemError();
     Terminate();
-    return false;
 }
 
-bool TUsbAtmThread::WriteBlock(const uint8_t* block) {
-    DWORD written = 0;
-    if (WriteFile(FWritePipe, block, BlockSize, &written)) return true;
-    ShowSystemError();
-    Terminate();
-    return false;
-}
-
+bool TUsbAtmThread::WriteBlock(const uint8_t* block) { return WriteBytes(block, BlockSize); }
 
 void TUsbAtmThread::ShowDeviceType() {
-    if (AnswerType == 18) {
-        FForm->ConnectedType = AnswerType;
-        FForm->TypeLabel->SetCaption(MessageTable[523]);
-    } else if (AnswerType == 11) {
-        FForm->ConnectedType = AnswerType;
-        FForm->TypeLabel->SetCaption(MessageTable[524] + " " + DeviceVersionText(AnswerVersion) + ")");
+    if (FAnswerType == 18) {
+        FForm->ConnectedType = FAnswerType;
+        FForm->TypeLabel->SetCaption(MessageTable[MsgDeviceType18]);
+    } else if (FAnswerType == 11) {
+        FForm->ConnectedType = FAnswerType;
+        FForm->TypeLabel->SetCaption(MessageTable[MsgDeviceType11] + " " + DeviceVersionText(FAnswerVersion) + ")");
     } else {
-        ShowLinkDeviceType(FForm, AnswerType);
+        TUpdateLinkThread::ShowDeviceType();
     }
 }
 
@@ -91,12 +70,10 @@ void TUsbAtmThread::EnableAfterLink() {
     FForm->pb1->SetPosition(0);
     FForm->PortNumber->SetEnabled(!FForm->USB->Checked());
     FForm->HelpButton->SetEnabled(true);
-    if (FForm->UsbAtmThread == this) FForm->UsbAtmThread = nullptr;
 }
 
-
 void TUsbAtmThread::CloseLink() {
-    Synchronize([this] {
+    OnMainThread([this] {
         FlushFileBuffers(FForm->WritePipe);
         FlushFileBuffers(FForm->ReadPipe);
         FForm->UsbDeviceUsed = 0;
@@ -107,33 +84,28 @@ void TUsbAtmThread::CloseLink() {
     });
 }
 
-void TUsbAtmThread::Execute() {
-    if (FCommand == CommandIdentify) Identify();
-    else if (FCommand == CommandProgram && FData) Program();
-}
-
 void TUsbAtmThread::Identify() {
-    auto needInit = [this] { FForm->NeedInit = 1; };
-    if (Terminated()) return needInit();
+    FNeedInit = 1;
+    if (Terminated()) return;
     uint8_t request[8] = {0x55, 0x55, 0xA0, 0xAA, 0x00, 0x00, 0, 0};
     FCrc = 0;
     for (int i = 0; i < 6; ++i) Crc16Update(request[i]);
     request[6] = uint8_t(FCrc & 0xFF);
     request[7] = uint8_t(FCrc >> 8);
-    if (Terminated()) return needInit();
+    if (Terminated()) return;
     for (uint8_t b : request)
         if (!WriteByte(b)) {
             Report(LinkNoAnswer);
-            return needInit();
+            return;
         }
-    if (Terminated()) return needInit();
+    if (Terminated()) return;
 
-    Sleep(50);
-    uint8_t answer[8] = {};
-    for (uint8_t& b : answer) b = ReadByte();
-    if (answer[0] != 0x55 || answer[1] != 0x55) {
+    Wait(50);
+    uint8_t answer[8];
+    // A silent device ends the answer at its first missing byte: the pipe waits 5000 ms for each.
+    const bool complete = ReadAnswer(answer, 8, true);
+    if (!complete || answer[0] != 0x55 || answer[1] != 0x55) {
         Report(LinkNoAnswer);
-        needInit();
         CloseLink();
         return;
     }
@@ -141,17 +113,17 @@ void TUsbAtmThread::Identify() {
     for (int i = 0; i < 6; ++i) Crc16Update(answer[i]);
     if (answer[6] != (FCrc & 0xFF) || answer[7] != (FCrc >> 8)) {
         Report(LinkBadChecksum);
-        return needInit();
+        return;
     }
-    AnswerType = answer[2];
-    AnswerVersion = answer[3];
-    Synchronize([this] {
+    FAnswerType = answer[2];
+    FAnswerVersion = answer[3];
+    OnMainThread([this] {
         ShowDeviceType();
         FForm->OpenButton->SetEnabled(true);
         FlushFileBuffers(FForm->WritePipe);
         FlushFileBuffers(FForm->ReadPipe);
     });
-    FForm->NeedInit = 0;
+    FNeedInit = 0;
 }
 
 void TUsbAtmThread::Program() {
@@ -180,26 +152,27 @@ void TUsbAtmThread::Program() {
         }
         if (blocks == 4) {
             blocks = 0;
-            Sleep(10);
+            Wait(10);
         }
         if (i == size - 2) {
             WriteByte(byte);
-            Sleep(10);
+            Wait(10);
             WriteByte(uint8_t(image[size_t(i) + 1] & 0xFF));
         }
-        if ((i + 1) % 8 == 0) Progress((i + 1) * 100 / size);
+        if ((i + 1) % 8 == 0) Progress(ProgressOf(i + 1, size));
     }
     Progress(100);
-    Sleep(25);
+    Wait(25);
     uint8_t answer[8];
-    for (uint8_t& b : answer) b = ReadByte();
-    const uint8_t status = answer[3];
+    // A final answer with a byte missing is no good answer, whatever its byte 3.
+    const bool complete = ReadAnswer(answer, 8, true);
+    const uint8_t status = complete ? answer[3] : 0xFF;
     if (status == 0 && !Terminated()) {
         Report(LinkProgrammed);
-        Synchronize([this] { FForm->OpenButton->SetEnabled(false); });
+        OnMainThread([this] { FForm->OpenButton->SetEnabled(false); });
         CloseLink();
-        Synchronize([this] { FForm->PortGroup->SetEnabled(true); });
-        FForm->NeedInit = 1;
+        OnMainThread([this] { FForm->PortGroup->SetEnabled(true); });
+        FNeedInit = 1;
     } else if (status == 0) {
         Report(LinkProgramFailed);
         Progress(0);
@@ -208,7 +181,7 @@ void TUsbAtmThread::Program() {
         Report(LinkProgramFailed);
         Progress(0);
         CloseLink();
-        Synchronize([this] { FForm->PortGroup->SetEnabled(true); });
-        FForm->NeedInit = 1;
+        OnMainThread([this] { FForm->PortGroup->SetEnabled(true); });
+        FNeedInit = 1;
     }
 }

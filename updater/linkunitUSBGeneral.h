@@ -5,36 +5,40 @@
 #include <memory>
 #include <string>
 
-#include "platform/vcl/Thread.h"
 #include "platform/win/Handles.h"
 #include "updater/Main.h"
-#include "updater/comunit.h"
+#include "updater/UpdateLink.h"
 
 class TUsbAtmThread : public TUpdateLinkThread {
 public:
-    TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command, std::shared_ptr<const FirmwareImage> data);
+    TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command, std::shared_ptr<const FirmwareImage> data,
+                  TMainForm* form = MainForm);
     ~TUsbAtmThread() override;
     std::string ClassName() const override { return "TUsbAtmThread"; }
+
+    static constexpr int BlockSize = 64;
 
     uint16_t FCrc = 0;
 
     void Crc16Update(uint8_t byte);
-    uint8_t ReadByte();
-    bool WriteByte(uint8_t byte);
-    bool WriteBlock(const uint8_t* block);   // 64 bytes
+    bool WriteBlock(const uint8_t* block);   // BlockSize bytes
 
-    void ShowDeviceType();
-    void EnableAfterLink();
+    void ShowDeviceType() override;
+    void EnableAfterLink() override;
 
 protected:
-    void Execute() override;
+    void Identify() override;
+    void Program() override;
+
+    TTransfer Receive(uint8_t* bytes, DWORD n, DWORD& got) override;
+    TTransfer Send(const uint8_t* bytes, DWORD n) override;
+    // Flush both pipes, UsbDeviceUsed := 0, close ReadPipe then WritePipe, clear both; on the main thread.
+    void CloseLink() override;
+    void ReadMissed(TTransfer outcome) override;
+    void WriteFailed() override;
 
 private:
-    void Identify();
-    void Program();
     void ShowSystemError();
-    // Flush both pipes, UsbDeviceUsed := 0, close ReadPipe then WritePipe, clear both; on the main thread.
-    void CloseLink();
     // The pipes the window gave this run; they stay the window's until the link is closed.
     HANDLE FWritePipe;
     HANDLE FReadPipe;

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/win/Port.h"
+#include "platform/win/SystemClock.h"
 
 namespace {
 
@@ -25,11 +28,14 @@ public:
 
     BOOL Read(void* buffer, DWORD toRead, DWORD* read) override {
         if (toRead == 0) return TRUE;
+        const int64_t deadline = ClockMs() + PipeReadTimeout;
         for (;;) {
-            switch (Wait(POLLIN, -1)) {
+            switch (Wait(POLLIN, std::max<int64_t>(deadline - ClockMs(), 0))) {
             case TWait::Closed: SetLastError(ERROR_OPERATION_ABORTED); return FALSE;
             case TWait::Failed: SetLastError(ERROR_DEVICE_NOT_CONNECTED); return FALSE;
-            case TWait::TimedOut: continue;
+            case TWait::TimedOut:
+                if (ClockMs() < deadline) continue;
+                return TRUE;   // nothing came: no byte
             case TWait::Ready: break;
             }
             ssize_t n = ::recv(Fd(), buffer, toRead, MSG_DONTWAIT);
@@ -100,8 +106,10 @@ public:
     BOOL Read(void* buffer, DWORD toRead, DWORD* read) override {
         if (!FIn) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
         std::lock_guard guard(FLock);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PipeReadTimeout);
         while (FPending.empty()) {
             if (Closed()) { SetLastError(ERROR_OPERATION_ABORTED); return FALSE; }
+            if (std::chrono::steady_clock::now() >= deadline) return TRUE;   // nothing came: no byte
             std::vector<uint8_t> packet(size_t(FDevice->InPacket));
             int got = 0;
             int rc = libusb_bulk_transfer(FDevice->Handle, FDevice->InEndpoint, packet.data(), int(packet.size()), &got, Slice);

@@ -9,7 +9,8 @@
 //       {E6EF7DCD-1795-4A08-9FBF-AA78423C26F0}=1234:5678,1234:5679
 //   PIPE00 is the device's first bulk OUT endpoint, PIPE01 its first bulk IN endpoint;
 // - devices that tests plug in (PlugDeviceInterface), whose pipes are descriptors they lend.
-// Pipe reads and writes block until data moved; closing the handle wakes them (Handles.h).
+// A pipe read waits at most PipeReadTimeout for data and then succeeds with no byte; a write blocks
+// until its data moved. Closing the handle wakes both (Handles.h).
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -27,6 +28,8 @@ struct GUID {
 };
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string GuidText(const GUID& guid);
+
+constexpr DWORD PipeReadTimeout = 5000;   // ms
 
 using HDEVINFO = void*;
 inline HDEVINFO const INVALID_DEVINFO_HANDLE = reinterpret_cast<HDEVINFO>(~uintptr_t(0));

@@ -27,6 +27,11 @@ void TSimLoader::SetFaults(const TLoaderFaults& faults) {
     FFaults = faults;
 }
 
+void TSimLoader::SetType(uint8_t deviceType) {
+    std::lock_guard guard(FDeviceLock);
+    FType = deviceType;
+}
+
 int TSimLoader::IdentifyRequests() const {
     std::lock_guard guard(FDeviceLock);
     return FRequests;
@@ -98,6 +103,12 @@ TSimUsbDevice::~TSimUsbDevice() {
 void TSimUsbDevice::SetFaults(const TUsbDeviceFaults& faults) {
     std::lock_guard guard(FDeviceLock);
     FFaults = faults;
+}
+
+void TSimUsbDevice::SetType(uint8_t deviceType, uint8_t version) {
+    std::lock_guard guard(FDeviceLock);
+    FType = deviceType;
+    FVersion = version;
 }
 
 void TSimUsbDevice::SetProgramLength(size_t length) {

@@ -32,6 +32,8 @@ public:
     ~TSimLoader() override;
 
     void SetFaults(const TLoaderFaults& faults);
+    // Another device on the same line.
+    void SetType(uint8_t deviceType);
     int IdentifyRequests() const;
     std::vector<uint8_t> Verdicts() const;
     // The bytes of each firmware run received in full.
@@ -66,6 +68,8 @@ public:
     ~TSimUsbDevice() override;
 
     void SetFaults(const TUsbDeviceFaults& faults);
+    // Another device behind the same interface.
+    void SetType(uint8_t deviceType, uint8_t version);
     // How many bytes a firmware run has.
     void SetProgramLength(size_t length);
     int IdentifyRequests() const;

@@ -1,7 +1,10 @@
 // The USB device link against a simulated device plugged in as a device interface: finding it,
 // the 8-byte identification with CRC-16, the programming run in bytes and 64-byte blocks, the
 // pipes kept or closed, and a window closed while a read waits on a silent device.
+#include <algorithm>
+
 #include "tests/updater/LinkFixture.h"
+#include "updater/linkunitUSBGeneral.h"
 
 namespace {
 
@@ -26,12 +29,8 @@ struct DeviceLink : Link {
         a[7] = uint8_t(crc >> 8);
         return a;
     }
-    // A device file of size bytes: header for type 11, then a counting payload.
-    static std::vector<uint8_t> DeviceFile(size_t size) {
-        std::vector<uint8_t> bytes{0x55, 0x55, 11, 45, uint8_t((size - 7) >> 8), uint8_t(size - 7)};
-        for (size_t i = bytes.size(); i < size; ++i) bytes.push_back(uint8_t(i * 13));
-        return bytes;
-    }
+    // A device file of size bytes for type 11.
+    static std::vector<uint8_t> DeviceFile(size_t size) { return Link::DeviceFile(11, size); }
 };
 
 TEST_F(DeviceLink, AGoodIdentificationShowsTypeAndVersionAndKeepsThePipes) {
@@ -170,23 +169,76 @@ TEST_F(DeviceLink, ARefusedRunClosesTheLink) {
     EXPECT_EQ(Controls(), "I--G-H");
 }
 
-TEST_F(DeviceLink, ClosingTheWindowWakesAReadOnASilentDevice) {
+TEST_F(DeviceLink, ASilentDeviceEndsTheIdentificationAfterOneReadBound) {
     TUsbDeviceFaults faults;
     faults.Silent = true;
     device->SetFaults(faults);
     const int64_t start = ClockMs();
-    ASSERT_TRUE(form->InitButton->UserClick());
-    // Past the 50 ms before the answer: the thread reads now, and the device never answers.
-    while (ClockMs() < start + 50) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(form->LinkRunning());
-    form->UserClose();   // closes both pipes; the blocked read fails and the thread ends
-    EXPECT_FALSE(form->LinkRunning());
-    EXPECT_TRUE(Application->Terminated());
-    const std::vector<TShownBox>& boxes = Headless().Scripted.Boxes;
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0].Caption, "Error");
-    EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONERROR);
-    EXPECT_EQ(boxes[1].Text, "m65");
+    Init();
+    // 50 ms before the answer, then one pipe read that gives up after 5000 ms: the answer is bad.
+    EXPECT_EQ(ClockMs() - start, 50 + 5000);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m25"});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m25");
+    EXPECT_EQ(form->ReadPipe, nullptr);
+    EXPECT_EQ(form->UsbDeviceUsed, 0);
+    EXPECT_EQ(form->ConnectedType, 0);
+    EXPECT_EQ(Controls(), "I--G-H");
+}
+
+TEST_F(DeviceLink, TheWindowGoingAwayDuringASilentIdentificationEndsItAtOnceWithoutABox) {
+    clock.reset();   // real time: the thread must really wait on the pipe
+    for (bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "the window closed" : "the window freed without closing");
+        if (!form) StartIn(folder);
+        TUsbDeviceFaults faults;
+        faults.Silent = true;
+        device->SetFaults(faults);
+        Headless().Scripted.Clear();
+        ASSERT_TRUE(form->InitButton->UserClick());
+        // The request is out; the thread now waits for an answer that never comes.
+        for (int i = 0; i < 500 && device->IdentifyRequests() < (closeFirst ? 1 : 2); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(form->LinkRunning());
+        const auto start = std::chrono::steady_clock::now();
+        if (closeFirst) {
+            form->UserClose();
+            EXPECT_FALSE(form->LinkRunning());
+            EXPECT_TRUE(Application->Terminated());
+        } else {
+            Stop();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_TRUE(Headless().Scripted.Boxes.empty());
+        Stop();
+        WaitThreadsGone();
+    }
+}
+
+TEST_F(DeviceLink, TwoIdentificationsAtOnceEachShowTheirOwnDevice) {
+    TSimUsbDevice second(20, 12, "\\\\?\\usb#vid_16c0&pid_05dc#second");
+    recording.Watched = form->TypeLabel;
+    auto pipe = [](const TSimUsbDevice& d, const char* name, DWORD access) {
+        return CreateFileA((d.Path() + name).c_str(), access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    std::vector<HANDLE> pipes;
+    for (const TSimUsbDevice* d : {device.get(), &second}) {
+        pipes.push_back(pipe(*d, "\\PIPE00", GENERIC_WRITE));
+        pipes.push_back(pipe(*d, "\\PIPE01", GENERIC_READ | GENERIC_WRITE));
+    }
+    auto* first = new TUsbAtmThread(pipes[0], pipes[1], CommandIdentify, nullptr);
+    auto* other = new TUsbAtmThread(pipes[2], pipes[3], CommandIdentify, nullptr);
+    first->Resume();
+    other->Resume();
+    // Both devices answer before the window serves either thread's report.
+    for (int i = 0; i < 500 && (device->Sent().size() < 8 || second.Sent().size() < 8); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WaitThreadsGone();
+    std::vector<std::string> shown = recording.Shown;
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"m515", "m524 4_5)"}));
+    for (HANDLE h : pipes) CloseHandle(h);
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 // The Open command: which files it takes, what the labels show, the image that Load will send.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "tests/updater/UpdaterFixture.h"
 
@@ -28,6 +35,24 @@ struct FirmwareFile : Updater {
     void Open(const std::optional<std::string>& path) {
         Headless().Scripted.FileAnswers.push_back(path);
         ASSERT_TRUE(form->OpenButton->UserClick());
+    }
+    // Opens path; a call still held after 3 s is let go by a writer on the path (which frees a call
+    // blocked on a FIFO). True when that had to happen.
+    bool OpenHeld(const std::string& path) {
+        std::atomic<bool> done{false}, held{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while (!done) {
+                held = true;
+                const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        Open(path);
+        done = true;
+        guard.join();
+        return held;
     }
     std::vector<std::string> Labels() const {
         return {form->FileLabel->Caption(), form->TypeLabel->Caption(), form->FileTypeLabel->Caption(),
@@ -127,6 +152,53 @@ TEST_F(FirmwareFile, AFileForAnotherDeviceIsRefusedAndItsTypeShown) {
             EXPECT_EQ(form->VersionLabel->Caption(), "");
         }
     }
+}
+
+TEST_F(FirmwareFile, WhatIsNoRegularFileOfFirmwareSizeIsRefusedUnreadAndChangesNothingElse) {
+    form->ConnectedType = 7;
+    form->TypeLabel->SetCaption("m513");
+    const std::string good = Write("good.vdn", File(7, 45));
+    // Good headers for the device in files no firmware is as large as; sparse, so they cost nothing here.
+    auto large = [&](const std::string& name, off_t size) {
+        const std::string path = Write(name, File(7, 45));
+        EXPECT_EQ(::truncate(path.c_str(), size), 0);
+        return path;
+    };
+    fs::create_directory(folder.Dir / "folder.vdn");
+    const std::string fifo = (folder.Dir / "fifo.vdn").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case { std::string what, path; };
+    const std::vector<Case> cases{
+        {"a folder", (folder.Dir / "folder.vdn").string()},
+        {"a FIFO without a writer", fifo},
+        {"a file whose reading fails", "/proc/self/mem"},
+        {"16 MiB and one byte", large("big1.vdn", 16 * 1024 * 1024 + 1)},
+        {"17 MiB", large("big17.vdn", 17 * 1024 * 1024)},
+        {"100 MB", large("big100.vdn", 100'000'000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(good);
+        ASSERT_TRUE(form->LoadButton->Enabled());
+        const auto image = form->Firmware;
+        const std::vector<uint8_t> buffer = form->FileBuffer;
+        Headless().Scripted.Clear();
+        EXPECT_FALSE(OpenHeld(c.path)) << "the window was held";
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m49"});
+        EXPECT_EQ(form->StatusBar1->SimpleText(), "m49");
+        EXPECT_FALSE(form->LoadButton->Enabled());
+        EXPECT_EQ(Labels(), (std::vector<std::string>{"good.vdn", "m513", "", "", "", ""}));
+        EXPECT_EQ(form->Firmware, image);
+        EXPECT_EQ(form->FirmwareSize, 9);
+        EXPECT_EQ(form->FirmwareType, 7);
+        EXPECT_EQ(form->FileBuffer, buffer);
+    }
+    // 16 MiB itself is a size a firmware file may have.
+    Headless().Scripted.Clear();
+    Open(large("big16.vdn", 16 * 1024 * 1024));
+    EXPECT_TRUE(Headless().Scripted.Boxes.empty());
+    EXPECT_TRUE(form->LoadButton->Enabled());
+    EXPECT_EQ(form->FirmwareSize, 16 * 1024 * 1024);
 }
 
 TEST_F(FirmwareFile, CancellingTheDialogDisablesLoadButKeepsTheImage) {

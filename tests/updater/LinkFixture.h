@@ -86,6 +86,12 @@ struct Link : Updater {
         for (int i = 0; i <= n; ++i) bytes.push_back(uint8_t(i * 7 + 3));
         return bytes;
     }
+    // A file of the USB device link of size bytes: header for the type, then a counting payload.
+    static std::vector<uint8_t> DeviceFile(uint8_t type, size_t size) {
+        std::vector<uint8_t> bytes{0x55, 0x55, type, 45, uint8_t((size - 7) >> 8), uint8_t(size - 7)};
+        for (size_t i = bytes.size(); i < size; ++i) bytes.push_back(uint8_t(i * 13));
+        return bytes;
+    }
     // Which of Init, Open, Load, PortGroup, PortNumber, Help are enabled, as "IOLGPH" letters or "-".
     std::string Controls() const {
         std::string s;

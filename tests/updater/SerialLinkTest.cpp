@@ -172,24 +172,16 @@ TEST_F(SerialLink, ARefusedOrMissingFinalStatusFailsTheRun) {
     }
 }
 
-TEST_F(SerialLink, ALengthFieldBeyondTheFileSendsOnlyTheFile) {
+TEST_F(SerialLink, LoadWithoutAnImageIsRefusedAsAFileForAnotherDevice) {
     Init();
-    std::vector<uint8_t> file = SerialFile(7, 9);
-    file[5] = 200;   // claims 207 bytes in a file of 16
-    OpenFile(file);
-    TLoaderFaults faults;
-    faults.FinalStatus = -1;
-    device->SetFaults(faults);
-    device->ClearLog();
-    Load();
-    EXPECT_EQ(device->Received(), file);
-}
-
-TEST_F(SerialLink, LoadWithoutAnImageStartsNothing) {
     form->LoadButton->SetEnabled(true);
     ASSERT_TRUE(form->LoadButton->UserClick());
     EXPECT_FALSE(form->LinkRunning());
-    EXPECT_TRUE(device->Received().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m50"});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m50");
+    EXPECT_FALSE(form->LoadButton->Enabled());
+    device->WaitIdle();
+    EXPECT_EQ(device->Received().size(), 5u);   // the identification only
 }
 
 TEST_F(SerialLink, ClosingTheProgramDuringARunStopsTheThreadFirst) {

@@ -1,0 +1,210 @@
+// What each of the three links must hold so that no device gets firmware that is not made for it:
+// Load sends only an image for the device identified last, an answer with a byte missing identifies
+// nothing, and the serial and module links send what the length field asks for or nothing at all.
+#include "tests/updater/LinkFixture.h"
+
+namespace {
+
+using namespace updater_test;
+
+enum class TKind { Serial, Module, Device };
+
+std::string KindName(const ::testing::TestParamInfo<TKind>& info) {
+    switch (info.param) {
+    case TKind::Serial: return "Serial";
+    case TKind::Module: return "Module";
+    case TKind::Device: return "Device";
+    }
+    return "";
+}
+
+struct EveryLink : Link, ::testing::WithParamInterface<TKind> {
+    std::unique_ptr<TSimLoader> loader;
+    std::unique_ptr<TSimUsbDevice> usb;
+
+    void SetUp() override {
+        Link::SetUp();
+        FillMessages({49});
+        switch (GetParam()) {
+        case TKind::Serial:
+            loader = std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 7);
+            loader->AttachAsComPort(3);
+            ChooseSerial(3);
+            break;
+        case TKind::Module:
+            loader = std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 7);
+            loader->AttachAsAdapter();
+            ChooseUsb(1);
+            break;
+        case TKind::Device:
+            usb = std::make_unique<TSimUsbDevice>(7, 45);
+            ChooseUsb(0);
+            break;
+        }
+        sim = loader ? static_cast<TSimDevice*>(loader.get()) : usb.get();
+    }
+    void TearDown() override {
+        Link::TearDown();
+        sim = nullptr;
+        loader.reset();
+        usb.reset();
+    }
+
+    void SetType(uint8_t type, uint8_t version = 45) {
+        if (loader) loader->SetType(type);
+        else usb->SetType(type, version);
+    }
+    // The device's answer: sent whole, or only its first count bytes (0: the whole answer).
+    void SetAnswer(uint8_t type, uint8_t version, size_t count) {
+        std::vector<uint8_t> answer;
+        if (loader) {
+            answer = {0x55, 0x55, type, 0};
+            answer[3] = Crc8(answer.data(), 0, 2);
+        } else {
+            answer = {0x55, 0x55, type, version, 0, 0, 0, 0};
+            const uint16_t crc = Crc16Arc(answer.data(), 6);
+            answer[6] = uint8_t(crc);
+            answer[7] = uint8_t(crc >> 8);
+        }
+        if (count) answer.resize(count);
+        if (loader) {
+            TLoaderFaults faults;
+            faults.Answer = answer;
+            loader->SetFaults(faults);
+        } else {
+            TUsbDeviceFaults faults;
+            faults.Answer = answer;
+            usb->SetFaults(faults);
+        }
+    }
+    // A file of the form the link's devices take; the device expects it whole.
+    std::vector<uint8_t> FileFor(uint8_t type) {
+        if (loader) return SerialFile(type, 40);
+        const std::vector<uint8_t> file = DeviceFile(type, 8 + 2 * 64 + 2);
+        usb->SetProgramLength(file.size());
+        return file;
+    }
+    std::vector<std::vector<uint8_t>> Programmed() const { return loader ? loader->Firmware() : usb->Firmware(); }
+    void InitAgain() {
+        form->InitButton->SetEnabled(true);
+        Init();
+    }
+    void LoadAgain() {
+        form->LoadButton->SetEnabled(true);
+        Load();
+    }
+};
+
+TEST_P(EveryLink, AFileGoesOnlyToTheTypeOfDeviceIdentifiedLast) {
+    InitAgain();
+    const std::vector<uint8_t> file = FileFor(7);
+    OpenFile(file);
+    Load();
+    ASSERT_EQ(Programmed().size(), 1u);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+
+    // Another device on the same link: the type-7 image stays refused.
+    SetType(20);
+    InitAgain();
+    ASSERT_EQ(form->ConnectedType, 20);
+    Headless().Scripted.Clear();
+    sim->ClearLog();
+    LoadAgain();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m50"});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m50");
+    EXPECT_FALSE(form->LoadButton->Enabled());
+    EXPECT_FALSE(form->LinkRunning());
+    EXPECT_TRUE(sim->Received().empty());
+
+    // The first device again, its file opened again: it gets exactly the file.
+    SetType(7);
+    InitAgain();
+    OpenFile(file);
+    Headless().Scripted.Clear();
+    Load();
+    ASSERT_EQ(Programmed().size(), 2u);
+    EXPECT_EQ(Programmed()[1], file);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+}
+
+TEST_P(EveryLink, AnAnswerWithAByteMissingIdentifiesNothing) {
+    // Types whose answer, cut before its checksum, still checks: the missing byte reads as 0xFF on
+    // the serial link, stays 0 in the module's buffer, and the USB device's CRC ends in 0xFF.
+    const uint8_t type = GetParam() == TKind::Serial ? 83 : GetParam() == TKind::Module ? 108 : 11;
+    const uint8_t version = 93;
+    const size_t length = loader ? 4 : 8;
+    SetType(type, version);
+    for (size_t missing : {size_t(2), size_t(3), length}) {
+        SCOPED_TRACE("answer cut before byte " + std::to_string(missing));
+        // A good identification and its file first: the bad one must take that back.
+        SetAnswer(type, version, 0);
+        InitAgain();
+        ASSERT_EQ(form->ConnectedType, type);
+        OpenFile(FileFor(type));
+
+        SetAnswer(type, version, missing - 1);
+        Headless().Scripted.Clear();
+        form->StatusBar1->SetSimpleText("");
+        InitAgain();
+        // The serial link reports each byte that did not come, as it does for a silent device.
+        std::vector<std::string> boxes(GetParam() == TKind::Serial ? length - missing + 1 : 0, "m65");
+        boxes.push_back("m25");
+        EXPECT_EQ(BoxTexts(), boxes);
+        EXPECT_EQ(form->StatusBar1->SimpleText(), "m25");
+        EXPECT_EQ(form->ConnectedType, 0);
+        EXPECT_EQ(form->TypeLabel->Caption(), "");
+        if (loader) {
+            EXPECT_EQ(loader->Verdicts().back(), 0xFF);
+        }
+        // The serial link's closing callback offers Open and Load after every identification.
+        const bool offered = GetParam() == TKind::Serial;
+        EXPECT_EQ(form->OpenButton->Enabled(), offered);
+        EXPECT_EQ(form->LoadButton->Enabled(), offered);
+
+        // Whichever way Load is reached, nothing goes to the device.
+        const size_t programmed = Programmed().size();
+        sim->ClearLog();
+        Headless().Scripted.Clear();
+        LoadAgain();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m50"});
+        EXPECT_TRUE(sim->Received().empty());
+        EXPECT_EQ(Programmed().size(), programmed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(TKind::Serial, TKind::Module, TKind::Device), KindName);
+
+using ByLengthField = EveryLink;
+
+TEST_P(ByLengthField, TheLinkSendsEntriesUpToTheLengthFieldOrNothing) {
+    const std::vector<uint8_t> file = SerialFile(7, 30);   // 37 bytes
+    // The length field may count up to 7 bytes past the file: the image's tail entries, zeros, go too.
+    for (size_t past : {0, 1, 7, 8}) {
+        SCOPED_TRACE(std::to_string(past) + " bytes past the file");
+        std::vector<uint8_t> bytes = file;
+        bytes[5] = uint8_t(30 + past);
+        InitAgain();   // a module run ends with the module closed
+        OpenFile(bytes);
+        sim->ClearLog();
+        Headless().Scripted.Clear();
+        const size_t programmed = Programmed().size();
+        Load();
+        if (past <= 7) {
+            std::vector<uint8_t> wire = bytes;
+            wire.resize(bytes.size() + past, 0);
+            ASSERT_EQ(Programmed().size(), programmed + 1);
+            EXPECT_EQ(Programmed().back(), wire);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+        } else {
+            EXPECT_TRUE(sim->Received().empty());
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m49"});
+            EXPECT_EQ(form->StatusBar1->SimpleText(), "m49");
+            EXPECT_FALSE(form->LoadButton->Enabled());
+            EXPECT_FALSE(form->LinkRunning());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ByLengthField, ::testing::Values(TKind::Serial, TKind::Module), KindName);
+
+}  // namespace
