@@ -37,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(check.Refusal == 0 && check.Type == type && check.Image);
     const FirmwareImage& image = *check.Image;
     Require(image.size() == size + 7);
-    for (size_t i = 0; i < image.size(); ++i) Require(image[i] == (i < size ? int32_t(data[i]) : 0));
+    bool same = true;
+    const int32_t* entry = image.data();
+    for (size_t i = 0; i < size; ++i) same &= entry[i] == data[i];
+    for (size_t i = size; i < size + 7; ++i) same &= entry[i] == 0;
+    Require(same);
 
     // Load: the USB device link sends the file itself; the others need n + 7 entries inside the image.
     const size_t n = size_t(data[4]) * 256 + data[5];

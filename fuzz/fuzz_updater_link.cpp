@@ -30,7 +30,8 @@ struct TWire {
     size_t Pos = 0;
     bool FailAtEnd = false;
     bool Closed = false;
-    std::vector<uint8_t> Written;
+    uint8_t Written[256];   // more than any operation here writes
+    size_t WrittenSize = 0;
 
     TTransfer Receive(uint8_t* bytes, DWORD n, DWORD& got) {
         got = DWORD(std::min<size_t>(n, Size - Pos));
@@ -40,8 +41,16 @@ struct TWire {
         return FailAtEnd ? TTransfer::Failed : TTransfer::TimedOut;
     }
     TTransfer Send(const uint8_t* bytes, DWORD n) {
-        Written.insert(Written.end(), bytes, bytes + n);
+        Require(WrittenSize + n <= sizeof Written);
+        std::memcpy(Written + WrittenSize, bytes, n);
+        WrittenSize += n;
         return TTransfer::Done;
+    }
+    // Whether the thread wrote exactly these bytes, then verdict when it is not negative.
+    bool Wrote(const uint8_t* bytes, size_t n, int verdict = -1) const {
+        const size_t total = n + (verdict >= 0 ? 1 : 0);
+        return WrittenSize == total && std::memcmp(Written, bytes, n) == 0 &&
+               (verdict < 0 || Written[n] == uint8_t(verdict));
     }
 };
 
@@ -62,8 +71,8 @@ private:
     TWire& FWire;
 };
 
-const std::vector<uint8_t> SerialRequest{0x55, 0x55, 0xA0, 0xAA};
-const std::vector<uint8_t> DeviceRequest{0x55, 0x55, 0xA0, 0xAA, 0x00, 0x00, 0x02, 0x29};
+const uint8_t SerialRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
+const uint8_t DeviceRequest[8] = {0x55, 0x55, 0xA0, 0xAA, 0x00, 0x00, 0x02, 0x29};
 
 uint16_t Crc16(const uint8_t* data, size_t n) {
     uint16_t crc = 0;
@@ -74,19 +83,27 @@ uint16_t Crc16(const uint8_t* data, size_t n) {
     return crc;
 }
 
-// A file for the serial and module links (n + 7 bytes) or for the USB device (8 + 64 + 2 bytes).
-std::shared_ptr<const FirmwareImage> Image(uint8_t type, bool device) {
+// A file for the serial and module links (n + 7 bytes) or for the USB device (8 + 64 + 2 bytes), its
+// image and its bytes.
+struct TFile {
+    std::shared_ptr<const FirmwareImage> Image;
+    std::vector<uint8_t> Bytes;
+};
+
+TFile MakeFile(uint8_t type, bool device) {
     const int n = device ? 67 : type == 20 ? 72 : 9;
-    auto image = std::make_shared<FirmwareImage>(size_t(n + 7 + 7), 0);
+    TFile file;
     const int32_t header[6] = {0x55, 0x55, type, 45, 0, n};
-    for (int i = 0; i < n + 7; ++i) (*image)[size_t(i)] = i < 6 ? header[i] : (i * 37) & 0xFF;
-    return image;
+    for (int i = 0; i < n + 7; ++i) file.Bytes.push_back(uint8_t(i < 6 ? header[i] : (i * 37) & 0xFF));
+    auto image = std::make_shared<FirmwareImage>(file.Bytes.begin(), file.Bytes.end());
+    image->resize(file.Bytes.size() + FirmwareImageExtra, 0);
+    file.Image = image;
+    return file;
 }
 
-std::vector<uint8_t> Bytes(const FirmwareImage& image, size_t count) {
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < count; ++i) bytes.push_back(uint8_t(image[i]));
-    return bytes;
+const TFile& File(uint8_t type, bool device) {
+    static const TFile files[4] = {MakeFile(7, false), MakeFile(20, false), MakeFile(7, true), MakeFile(20, true)};
+    return files[(type == 20 ? 1 : 0) + (device ? 2 : 0)];
 }
 
 void Identify(int link, TWire& wire) {
@@ -97,14 +114,12 @@ void Identify(int link, TWire& wire) {
         thread.Operate();
         // Each request byte waits for its echo; a missing echo ends the identification.
         if (size < 4) {
-            Require(wire.Written == std::vector<uint8_t>(SerialRequest.begin(), SerialRequest.begin() + size + 1));
+            Require(wire.Wrote(SerialRequest, size + 1));
             Require(thread.FNeedInit == 1);
             return;
         }
         const bool good = size >= 8 && in[4] == 0x55 && in[5] == 0x55 && in[7] == Crc8(in + 4, 0, 2);
-        std::vector<uint8_t> expected = SerialRequest;
-        expected.push_back(good ? 0x00 : 0xFF);
-        Require(wire.Written == expected);
+        Require(wire.Wrote(SerialRequest, 4, good ? 0x00 : 0xFF));
         Require(thread.FNeedInit == (good ? 0 : 1));
         if (good) Require(thread.FAnswerType == in[6]);
     } else if (link == 1) {
@@ -113,9 +128,7 @@ void Identify(int link, TWire& wire) {
         const bool complete = size >= 4;
         const bool header = complete && in[0] == 0x55 && in[1] == 0x55;
         const bool good = header && in[3] == Crc8(in, 0, 2);
-        std::vector<uint8_t> expected = SerialRequest;
-        expected.push_back(good ? 0x00 : 0xFF);
-        Require(wire.Written == expected);
+        Require(wire.Wrote(SerialRequest, 4, good ? 0x00 : 0xFF));
         Require(thread.FIdentified == (good ? 1 : 0) && thread.FNeedInit == (good ? 0 : 1));
         Require(wire.Closed == !header);
         if (good) Require(thread.FAnswerType == in[2]);
@@ -125,7 +138,7 @@ void Identify(int link, TWire& wire) {
         const bool header = size >= 8 && in[0] == 0x55 && in[1] == 0x55;
         const uint16_t crc = header ? Crc16(in, 6) : 0;
         const bool good = header && in[6] == uint8_t(crc) && in[7] == uint8_t(crc >> 8);
-        Require(wire.Written == DeviceRequest);
+        Require(wire.Wrote(DeviceRequest, 8));
         Require(thread.FNeedInit == (good ? 0 : 1));
         Require(wire.Closed == !header);
         // A silent or cut answer is read no further than its first missing byte.
@@ -137,7 +150,8 @@ void Identify(int link, TWire& wire) {
 void Program(int link, uint8_t type, TWire& wire) {
     const uint8_t* in = wire.Data;
     const size_t size = wire.Size;
-    const auto image = Image(type, link == 2);
+    const TFile& file = File(type, link == 2);
+    const auto& image = file.Image;
     const size_t total = size_t(SendCount(*image));
     int32_t state = 0, progress = 0;
     if (link == 0) {
@@ -146,14 +160,14 @@ void Program(int link, uint8_t type, TWire& wire) {
         state = thread.FState;
         progress = thread.FProgress;
         // Each byte waits for its echo; a missing echo ends the run with no report.
-        Require(wire.Written == Bytes(*image, std::min(total, size + 1)));
+        Require(wire.Wrote(file.Bytes.data(), std::min(total, size + 1)));
         Require((state == LinkProgrammed) == (size > total && in[total] == 0x00));
     } else if (link == 1) {
         TOnWire<TUsbThread> thread(wire, nullptr, CommandProgram, image);
         thread.Operate();
         state = thread.FState;
         progress = thread.FProgress;
-        Require(wire.Written == Bytes(*image, total));
+        Require(wire.Wrote(file.Bytes.data(), total));
         Require((state == LinkProgrammed) == (size >= 1 && in[0] == 0x00));
         Require(wire.Closed);
     } else {
@@ -161,7 +175,7 @@ void Program(int link, uint8_t type, TWire& wire) {
         thread.Operate();
         state = thread.FState;
         progress = thread.FProgress;
-        Require(wire.Written == Bytes(*image, image->size() - FirmwareImageExtra));
+        Require(wire.Wrote(file.Bytes.data(), file.Bytes.size()));
         // Only a whole final answer counts, and only its byte 3.
         Require((state == LinkProgrammed) == (size >= 8 && in[3] == 0x00));
         Require(wire.Closed);

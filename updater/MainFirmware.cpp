@@ -59,8 +59,9 @@ TFirmwareCheck CheckFirmwareFile(const std::string& bytes, int32_t connectedType
         check.Refusal = MsgWrongDevice;
         return check;
     }
-    check.Image = std::make_shared<FirmwareImage>(bytes.size() + FirmwareImageExtra, 0);
-    for (size_t i = 0; i < bytes.size(); ++i) (*check.Image)[i] = uint8_t(bytes[i]);
+    const auto* first = reinterpret_cast<const uint8_t*>(bytes.data());
+    check.Image = std::make_shared<FirmwareImage>(first, first + bytes.size());
+    check.Image->resize(bytes.size() + FirmwareImageExtra, 0);
     return check;
 }
 

@@ -156,9 +156,11 @@ bool TUpdateLinkThread::ReadAnswerAtOnce(uint8_t* answer, int k) {
 }
 
 bool TUpdateLinkThread::SendImage(const FirmwareImage& image, int32_t count, const TPacingTable& pacing) {
+    const TPacing* const waits = pacing.data();
+    const size_t waitCount = pacing.size();
     auto pace = [&](int32_t k, bool beforeStopCheck) {
-        for (const TPacing& p : pacing)
-            if (p.BeforeStopCheck == beforeStopCheck && k >= p.First && (k - p.First) % p.Every == 0) Wait(p.Ms);
+        for (const TPacing* p = waits; p != waits + waitCount; ++p)
+            if (p->BeforeStopCheck == beforeStopCheck && k >= p->First && (k - p->First) % p->Every == 0) Wait(p->Ms);
     };
     for (int32_t i = 0; i < count; ++i) {
         const int32_t k = i + 1;
