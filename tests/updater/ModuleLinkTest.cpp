@@ -91,6 +91,31 @@ TEST_F(ModuleLink, NoFinalStatusWithinTheTimeOutFailsTheRun) {
     EXPECT_EQ(form->FtHandle, nullptr);
 }
 
+TEST_F(ModuleLink, OverARealTtyEachIdentificationDeliversItsVerdictAndARunProgramsTheDevice) {
+    sim = nullptr;
+    device.reset();
+    clock.reset();   // real time on a real tty
+    device = std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 7, TSimTransport::Pty);
+    device->AttachAsAdapter();
+    sim = device.get();
+    for (int i = 0; i < 50; ++i) {
+        form->InitButton->SetEnabled(true);
+        Init();
+        ASSERT_EQ(form->ConnectedType, 7) << "identification " << i + 1;
+    }
+    // The purge after the verdict lets it leave first: the device has it every time.
+    EXPECT_EQ(device->Verdicts(), std::vector<uint8_t>(50, 0x00));
+    EXPECT_EQ(device->IdentifyRequests(), 50);
+
+    const std::vector<uint8_t> file = SerialFile(7, 9);
+    OpenFile(file);
+    Load();
+    ASSERT_EQ(device->Firmware().size(), 1u);
+    EXPECT_EQ(device->Firmware()[0], file);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    EXPECT_EQ(form->FtHandle, nullptr);
+}
+
 TEST_F(ModuleLink, AModuleThatCannotBeOpenedIsReported) {
     sim = nullptr;
     device.reset();   // the adapter leads nowhere now
