@@ -145,6 +145,16 @@ std::string& NumberText(int32_t value, std::string& text) {
     return text;
 }
 
+SettingsImage ImageFromLines(const TStrings& lines) {
+    SettingsImage image(SettingsImageSize);
+    for (int i = 0; i < SettingsImageSize; ++i) {
+        image[i] = StrToInt(lines[i]);
+        // Each value is one byte of the device's memory: any other would reach the device changed.
+        if (image[i] < 0 || image[i] > 255) throw EConvertError("'" + lines[i] + "' is not a valid byte value");
+    }
+    return image;
+}
+
 // ---- Work-mode presets ----
 
 void TMainForm::WorkModeRele(TObject*) {
@@ -316,7 +326,9 @@ void TMainForm::SaveButtonClick(TObject*) {
     lines.Clear();
     SettingsImage image = FormToImage();
     std::string text;
-    for (int i = 0; i < SettingsImageSize; ++i) lines.Add(NumberText(image[i], text));
+    // The file keeps the bytes that a write would give the device (a time without a selection is
+    // -1 in the image), so that it always loads again.
+    for (int i = 0; i < SettingsImageSize; ++i) lines.Add(NumberText(image[i] & 255, text));
     // Save is enabled only with a model chosen; a file always gets its model line, so it can be read back.
     lines.Add(DeviceModel == 2 ? "6" : "5");
     lines.SaveToFile(SaveDialog1->FileName);
@@ -329,13 +341,12 @@ void TMainForm::LoadButtonClick(TObject*) {
     if (!OpenDialog1->Execute()) return;
 
     TStrings& lines = ListBox2->Items();
-    lines.LoadFromFile(OpenDialog1->FileName);
+    // Lines after the model code are never read.
+    lines.LoadFromFile(OpenDialog1->FileName, SettingsFileLines);
     int32_t model = StrToInt(lines[SettingsImageSize]);
     if (model == DeviceModel + 4) {
         // Every line is converted before the window changes, so a bad line leaves it as it was.
-        SettingsImage image(SettingsImageSize);
-        for (int i = 0; i < SettingsImageSize; ++i) image[i] = StrToInt(lines[i]);
-        ImageToForm(image);
+        ImageToForm(ImageFromLines(lines));
         MainStatusBar->SetSimpleText(MessageTable[8]);
     } else if (model == 6) {
         ShowMessage(MessageTable[388]);

@@ -1,6 +1,7 @@
 #include "platform/base/Files.h"
 
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,34 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
         result.Bytes.resize(maxBytes);
     }
     return result;
+}
+
+FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
+    // A name of our own beside the target; O_EXCL keeps whatever else already has that name.
+    std::string temp;
+    int raw = -1;
+    for (int attempt = 0; raw < 0 && attempt < 100; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (raw < 0 && errno != EEXIST) return FileStatus::Unwritable;
+    }
+    if (raw < 0) return FileStatus::Unwritable;
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(raw, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) written = false;
+        else done += size_t(n);
+    }
+    // Some file systems report a failed write only when the file is closed.
+    if (::close(raw) != 0) written = false;
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return FileStatus::Unwritable;
+    }
+    return FileStatus::Ok;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -12,6 +12,7 @@ enum class FileStatus {
     NotRegular,   // a folder, FIFO, device or socket
     TooLarge,     // more bytes than the caller takes
     Unreadable,   // an I/O error while reading
+    Unwritable,   // the file or the one beside it could not be created or written
 };
 
 struct FileBytes {
@@ -26,6 +27,12 @@ FileBytes ReadRegularFile(const std::string& path, size_t maxBytes);
 // or CR LF each end a line), or its first maxBytes bytes when those lines are longer. Status is
 // TooLarge only when the lines did not fit in maxBytes.
 FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t maxBytes);
+
+// Writes bytes as the whole file at path: they go into a new file beside it that is renamed over
+// path once written in full, so a failed write leaves neither half a file nor the new one. A path
+// that names anything but a regular file (after links) is refused as NotRegular and left as it is:
+// a FIFO or device is neither written into nor replaced.
+FileStatus WriteRegularFile(const std::string& path, const std::string& bytes);
 
 // True when path names a regular file (after links); opens nothing.
 bool IsRegularFile(const std::string& path);

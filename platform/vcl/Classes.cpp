@@ -1,11 +1,8 @@
 #include "platform/vcl/Classes.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
+#include "platform/base/Files.h"
 #include "platform/vcl/SysUtils.h"
 
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
@@ -121,31 +118,23 @@ void TStrings::SetText(const std::string& text) {
     Assign(lines);
 }
 
-void TStrings::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EFOpenError("Cannot open file \"" + path + "\"");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw EFOpenError("Cannot read file \"" + path + "\"");
-    SetText(buffer.str());
+void TStrings::LoadFromFile(const std::string& path, size_t maxLines) {
+    const FileBytes file = ReadRegularFileLines(path, maxLines, MaxLoadBytes);
+    const std::string quoted = "\"" + path + "\"";
+    switch (file.Status) {
+    case FileStatus::Ok: break;
+    case FileStatus::NotRegular: throw EFOpenError("Cannot open file " + quoted + ". Not a regular file");
+    case FileStatus::TooLarge: throw EFOpenError("Cannot open file " + quoted + ". File too large");
+    case FileStatus::Missing: throw EFOpenError("Cannot open file " + quoted);
+    default: throw EFOpenError("Cannot read file " + quoted);
+    }
+    SetText(file.Bytes);
 }
 
 void TStrings::SaveToFile(const std::string& path) const {
-    // Written beside the target and renamed over it, so a failed write never leaves half a file.
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw EFCreateError("Cannot create file \"" + path + "\"");
-        out << Text();
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            throw EFCreateError("Cannot write file \"" + path + "\"");
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw EFCreateError("Cannot create file \"" + path + "\"");
+    switch (WriteRegularFile(path, Text())) {
+    case FileStatus::Ok: return;
+    case FileStatus::NotRegular: throw EFCreateError("Cannot create file \"" + path + "\". Not a regular file");
+    default: throw EFCreateError("Cannot create file \"" + path + "\"");
     }
 }

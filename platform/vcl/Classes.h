@@ -1,5 +1,7 @@
 // The class library's base classes: TObject, TComponent (ownership and names), TStrings/TStringList.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,9 +67,14 @@ public:
     std::string Text() const;
     // Splits at CR LF, LF or CR; a last line without a break counts too.
     void SetText(const std::string& text);
-    void LoadFromFile(const std::string& path);
+    // The lines of a regular file, or only its first maxLines lines: the rest is never read. The
+    // file is opened without blocking; one that is missing, not a regular file, or whose lines
+    // take more than MaxLoadBytes raises EFOpenError and leaves the items as they were.
+    void LoadFromFile(const std::string& path, size_t maxLines = SIZE_MAX);
     // Writes every item followed by CR LF; the file is replaced only once it is written in full.
+    // A path that names anything but a regular file raises EFCreateError and stays as it is.
     void SaveToFile(const std::string& path) const;
+    static constexpr size_t MaxLoadBytes = 4u << 20;
 
     // What changed: the index of a replaced item, or -1 for any other change.
     std::function<void(int index)> OnChanged;

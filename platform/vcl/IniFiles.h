@@ -1,6 +1,7 @@
 // .INI files (TIniFile) and the per-user registry store (TRegistryIniFile), with the system's
-// profile rules: sections and keys compared without regard to letter case, values trimmed, a missing
-// file or key gives the default.
+// profile rules (platform/base/IniText.h). The file is read only when it is a regular file of at most
+// MaxIniFileBytes, opened without blocking: anything else in its place reads as a missing file, and
+// a write to it raises EFCreateError and leaves it as it is.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ public:
     std::string ReadString(const std::string& section, const std::string& ident, const std::string& fallback) const;
     int ReadInteger(const std::string& section, const std::string& ident, int fallback) const;
     bool ReadBool(const std::string& section, const std::string& ident, bool fallback) const;
-    // Writes through to the file at once (its folder is created when missing).
+    // Writes through to the file at once (its folder is created when missing); a file that cannot
+    // be written raises EFCreateError.
     void WriteString(const std::string& section, const std::string& ident, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& ident, int value);
     void WriteBool(const std::string& section, const std::string& ident, bool value);

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/Files.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
@@ -371,15 +371,14 @@ HMODULE LoadLibraryA(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
     std::string path =
         fileName.find('/') == std::string::npos ? ExtractFilePath(ApplicationExeName()) + fileName : fileName;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) path = FindIgnoringCase(path);
-    if (path.empty()) return nullptr;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > MaxFileSize) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(size);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return nullptr;
-    return LoadLibraryFromMemory(std::move(bytes));
+    FileBytes file = ReadRegularFile(path, MaxFileSize);
+    if (file.Status == FileStatus::Missing || file.Status == FileStatus::NotRegular) {
+        path = FindIgnoringCase(path);
+        if (path.empty()) return nullptr;
+        file = ReadRegularFile(path, MaxFileSize);
+    }
+    if (file.Status != FileStatus::Ok) return nullptr;
+    return LoadLibraryFromMemory(std::vector<uint8_t>(file.Bytes.begin(), file.Bytes.end()));
 }
 
 bool FreeLibrary(HMODULE module) {

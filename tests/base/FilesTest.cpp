@@ -86,4 +86,22 @@ TEST_F(FilesTest, AFifoInAFilesPlaceDoesNotHoldTheCaller) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST_F(FilesTest, AWriteReplacesOnlyARegularFileAndLeavesNothingElse) {
+    const std::string path = Write("plain", "old");
+    EXPECT_EQ(WriteRegularFile(path, "new\r\n"), FileStatus::Ok);
+    EXPECT_EQ(ReadRegularFile(path, 100).Bytes, "new\r\n");
+    EXPECT_EQ(WriteRegularFile(Path("fresh"), ""), FileStatus::Ok);
+    EXPECT_TRUE(IsRegularFile(Path("fresh")));
+
+    ::mkfifo(Path("fifo").c_str(), 0600);
+    std::filesystem::create_directory(Path("folder"));
+    EXPECT_EQ(WriteRegularFile(Path("fifo"), "x"), FileStatus::NotRegular);
+    EXPECT_EQ(WriteRegularFile(Path("folder"), "x"), FileStatus::NotRegular);
+    EXPECT_EQ(WriteRegularFile("/dev/null", "x"), FileStatus::NotRegular);
+    EXPECT_EQ(WriteRegularFile(Path("none/x"), "x"), FileStatus::Unwritable);
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("folder")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()), 4);
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 // Settings files through the Save and Load buttons and their dialogs: the bytes written, the model
 // check, and files that must change nothing.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
+#include "tests/base/FifoGuard.h"
+#include "platform/vcl/SysUtils.h"
 #include "tests/configurator/SettingsFixture.h"
 
 namespace {
@@ -181,6 +186,12 @@ TEST_F(Files, MalformedFilesShowTheErrorAndKeepEverySetting) {
         {"blank.cfg", with(0, ""), "'' is not a valid integer value."},
         {"huge.cfg", with(7, "99999999999"), "'99999999999' is not a valid integer value."},
         {"model.cfg", with(128, "five"), "'five' is not a valid integer value."},
+        // Each value is a byte: a time outside 0..255 would reach the device as another time.
+        {"time-1.cfg", with(82, "-1"), "'-1' is not a valid byte value."},
+        {"time256.cfg", with(82, "256"), "'256' is not a valid byte value."},
+        {"time2^31.cfg", with(82, "2147483648"), "'2147483648' is not a valid integer value."},
+        {"time2^40.cfg", with(82, "1099511627776"), "'1099511627776' is not a valid integer value."},
+        {"mask-1.cfg", with(64, "-1"), "'-1' is not a valid byte value."},
     };
     Demo(1);
     SelectDevice(3);
@@ -218,6 +229,122 @@ TEST_F(Files, AFileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_TRUE(fs::is_directory(dir / "taken.cfg"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(Files, ATimeWithoutASelectionIsSavedAsTheByteAWriteSendsAndLoadsAgain) {
+    Demo(1);
+    // An image whose bytes were taken as signed: relay 5's open time 255 came as -1.
+    SettingsImage image = FactoryImage();
+    image[79 + 15] = -1;
+    form->ImageToForm(image);
+    ASSERT_EQ(Combo("TimeRzmk", 5)->ItemIndex(), -1);
+    SettingsImage sent = form->FormToImage();
+    for (int32_t& value : sent) value &= 255;   // what a write gives the device
+    ASSERT_EQ(sent[79 + 15], 255);
+    std::string path = Save("signed.cfg");
+    EXPECT_EQ(Read(path), FileOf(LinesOf(sent, "5")));
+
+    Factory();
+    Load(path);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(form->MainStatusBar->SimpleText(), "message 8");
+    EXPECT_EQ(ComboState("TimeRzmk", 5), "255");   // "пост."
+}
+
+// Files that are not what they claim: the outcome a settings file gives, or the class library's
+// error at once; the window, the hidden list and every file stay as they were.
+TEST_F(Files, HostileFilesLoadAsSettingsOrFailAtOnceAndChangeNothing) {
+    Demo(1);
+    SelectMode(3, 5);
+    SettingsImage saved = form->FormToImage();
+    for (int32_t& value : saved) value &= 255;
+    Factory();
+    SelectMode(5, 4);
+    const SettingsImage before = form->FormToImage();
+
+    // 129 good lines, then a million more and a sparse end up to 200 MB, none of which is read.
+    std::string big = Write("big.cfg", FileOf(LinesOf(saved, "5")));
+    {
+        std::ofstream out(big, std::ios::binary | std::ios::app);
+        const std::string more(3 << 20, '\n');
+        out << more;
+    }
+    ASSERT_EQ(::truncate(big.c_str(), 200 << 20), 0);
+    TFifoGuard fifo((dir / "fifo.cfg").string());
+    fs::create_directory(dir / "folder.cfg");
+    auto notRegular = [](const std::string& path) {
+        return "Cannot open file \"" + path + "\". Not a regular file.";
+    };
+
+    struct Case { std::string path; std::vector<std::string> boxes; bool loads; };
+    const std::vector<Case> cases{
+        {fifo.Path(), {notRegular(fifo.Path())}, false},
+        {(dir / "folder.cfg").string(), {notRegular((dir / "folder.cfg").string())}, false},
+        {big, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        form->ListBox2->Items().Assign({"kept"});
+        Headless().Scripted.Clear();
+        Load(c.path);
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(form->FormToImage(), c.loads ? saved : before);
+        EXPECT_EQ(form->ListBox2->Items().Count(), c.loads ? 129 : 1);
+        if (!c.loads) { EXPECT_EQ(form->ListBox2->Items()[0], "kept"); }
+    }
+    EXPECT_FALSE(fifo.Done()) << "the load waited on the FIFO";
+
+    // Chosen for a save, a FIFO or a folder is left as it is.
+    for (const std::string& path : {fifo.Path(), (dir / "folder.cfg").string()}) {
+        Headless().Scripted.Clear();
+        Save(fs::path(path).filename().string());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot create file \"" + path + "\". Not a regular file."});
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo.Path()));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.cfg"));
+    EXPECT_EQ(fs::file_size(big), uintmax_t(200) << 20);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// The language setting file and the libraries it names are files from outside too: a FIFO or a folder
+// in their place must neither hold the window's creation nor keep it from showing.
+TEST(SettingFileInPlace, TheWindowShowsWithItsOwnTextsWhateverStandsInTheSettingsPlace) {
+    std::string pattern = (fs::temp_directory_path() / "relset47x-ini-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    const fs::path folder = pattern;
+    OverrideApplicationExeName((folder / "relset47x").string());
+    const fs::path ini = folder / "relset47x.INI";
+
+    struct Case { std::string what; std::function<std::unique_ptr<TFifoGuard>()> lay; };
+    const std::vector<Case> cases{
+        {"a FIFO as the INI", [&] { return std::make_unique<TFifoGuard>(ini.string()); }},
+        {"a folder as the INI", [&] { fs::create_directory(ini); return nullptr; }},
+        {"FIFOs as the libraries",
+         [&] {
+             std::ofstream(ini, std::ios::binary) << "[Lang]\r\nDefault=English\r\n";
+             auto messages = std::make_unique<TFifoGuard>((folder / "engmess.dll").string());
+             fs::create_directory(folder / "englng.dll");
+             return messages;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless().Scripted.Clear();
+        std::unique_ptr<TFifoGuard> fifo = c.lay();
+        Application->CreateForm(MainForm);
+        MainForm->Show();
+        EXPECT_TRUE(MainForm->Visible());
+        EXPECT_EQ(MainForm->TabSheet1->Caption(), "  Главная  ");
+        EXPECT_EQ(MainForm->MessageTable[8], "");
+        EXPECT_TRUE(Headless().Scripted.Boxes.empty());
+        if (fifo) { EXPECT_FALSE(fifo->Done()) << "the window waited on the FIFO"; }
+        Application->Reset();
+        fifo.reset();
+        for (const char* name : {"relset47x.INI", "englng.dll", "engmess.dll"}) fs::remove_all(folder / name);
+    }
+    OverrideApplicationExeName("");
+    EXPECT_TRUE(fs::is_empty(folder));
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/vcl/IniFiles.h"
+#include "platform/vcl/SysUtils.h"
+#include "tests/base/FifoGuard.h"
 
 namespace {
 
@@ -54,6 +57,79 @@ TEST_F(IniFiles, RegistryKeysLiveUnderTheUsersConfigFolder) {
     reg.WriteString("Port", "PortNumber", "3");
     EXPECT_EQ(TRegistryIniFile("Software\\Reprog").ReadString("Port", "PortNumber", "0"), "3");
     unsetenv("XDG_CONFIG_HOME");
+}
+
+// Settings files that are not what they claim: they read as missing without blocking, and a write
+// raises the class library's error and leaves them as they are.
+TEST_F(IniFiles, WhatIsNotASmallRegularFileReadsAsMissingAndIsNeverWritten) {
+    TFifoGuard fifo((dir / "fifo.INI").string());
+    std::filesystem::create_directory(dir / "folder.INI");
+    const std::string big = Write("big.INI", "[Lang]\r\nDefault=English\r\n" + std::string(2 << 20, ';'));
+    for (const std::string& path : {fifo.Path(), (dir / "folder.INI").string(), big}) {
+        SCOPED_TRACE(path);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Lang", "Default", "Error"), "Error");
+        EXPECT_EQ(ini.ReadInteger("Port", "PortNumber", 7), 7);
+        EXPECT_THROW(ini.WriteString("Lang", "Default", "Russian"), EFCreateError);
+    }
+    EXPECT_FALSE(fifo.Done()) << "a read waited on the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.INI"));
+    EXPECT_EQ(std::filesystem::file_size(big), 25u + (2u << 20));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3);
+}
+
+TEST_F(IniFiles, TheRegistryStoreInAFifosPlaceReadsAsEmptyAndKeepsIt) {
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    std::filesystem::create_directories(dir / "registry/HKEY_CURRENT_USER/Software");
+    {
+        TFifoGuard fifo(RegistryFilePath("Software\\Reprog"));
+        TRegistryIniFile reg("Software\\Reprog");
+        EXPECT_EQ(reg.ReadString("Port", "PortNumber", "0"), "0");
+        EXPECT_THROW(reg.WriteInteger("Port", "PortNumber", 3), EFCreateError);
+        EXPECT_FALSE(fifo.Done()) << "a read waited on the FIFO";
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+// A string list's file: only a regular file is read, only as far as the lines asked for, and a
+// save never replaces what is not a regular file.
+TEST_F(IniFiles, StringListsReadAndWriteOnlyRegularFiles) {
+    TStringList lines;
+    const std::string text = Write("lines.txt", "1\r\n2\n3\r4\r\n");
+    lines.LoadFromFile(text, 2);
+    EXPECT_EQ(lines.Items(), (std::vector<std::string>{"1", "2"}));
+    lines.LoadFromFile(text);
+    EXPECT_EQ(lines.Items(), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+    TFifoGuard fifo((dir / "fifo.txt").string());
+    std::filesystem::create_directory(dir / "folder.txt");
+    const std::string big = Write("big.txt", std::string(TStrings::MaxLoadBytes + 1, 'x'));
+    struct Case { std::string path, error; } cases[] = {
+        {fifo.Path(), "Cannot open file \"" + fifo.Path() + "\". Not a regular file"},
+        {(dir / "folder.txt").string(), "Cannot open file \"" + (dir / "folder.txt").string() + "\". Not a regular file"},
+        {big, "Cannot open file \"" + big + "\". File too large"},
+        {(dir / "none.txt").string(), "Cannot open file \"" + (dir / "none.txt").string() + "\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            lines.LoadFromFile(c.path);
+            ADD_FAILURE() << c.path << " loaded";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_EQ(lines.Count(), 4) << c.path;
+    }
+    EXPECT_FALSE(fifo.Done()) << "a load waited on the FIFO";
+
+    EXPECT_THROW(lines.SaveToFile(fifo.Path()), EFCreateError);
+    EXPECT_THROW(lines.SaveToFile((dir / "folder.txt").string()), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.txt"));
+    lines.SaveToFile(text);
+    EXPECT_EQ(Read(text), "1\r\n2\r\n3\r\n4\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 4);
 }
 
 }  // namespace

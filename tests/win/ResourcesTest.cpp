@@ -9,6 +9,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Resources.h"
+#include "tests/base/FifoGuard.h"
 #include "tests/support/ResourceDll.h"
 
 namespace {
@@ -256,6 +257,15 @@ TEST_F(Resources, BareNamesAreFoundBesideTheProgram) {
     FreeLibrary(module);
 
     EXPECT_EQ(LoadLibraryA(name), nullptr);
+    {
+        // A FIFO or a folder of that name is no library, and never waited on.
+        TFifoGuard fifo(beside);
+        EXPECT_EQ(LoadLibraryA(name), nullptr);
+        EXPECT_FALSE(fifo.Done());
+    }
+    fs::create_directory(beside);
+    EXPECT_EQ(LoadLibraryA(name), nullptr);
+    fs::remove(beside);
     EXPECT_EQ(LoadLibraryA("lang.dll"), nullptr);              // not looked for in other folders
     EXPECT_EQ(LoadLibraryA(Dir + "/missing.dll"), nullptr);
     EXPECT_EQ(LoadLibraryA(Dir), nullptr);
