@@ -1,7 +1,7 @@
 // A FIFO in a file's place, for tests of readers that must not block on it. Should a reader block in
-// open() or read() anyway, the guard lets it go after a while (it opens the FIFO's other end and
-// closes it again, so the reader sees an empty file) and remembers that it had to: a test then fails
-// instead of hanging.
+// open() anyway, the guard lets it go after a while (it opens the FIFO's other end and closes it
+// again, so the reader sees an empty file) and remembers that it had to: a test then fails instead
+// of hanging.
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,11 +22,14 @@ public:
             const auto until = std::chrono::steady_clock::now() + patience;
             while (!FDone && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (FDone) return;
-            // Opened for both ends, the FIFO never blocks this thread, and it wakes a blocked reader.
-            const int fd = ::open(FPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) ::close(fd);
-            FReleased = true;
+            // From now on every reader that blocks is let go, until the code under test returns.
+            while (!FDone) {
+                // Opened for both ends, the FIFO never blocks this thread, and it wakes a blocked reader.
+                const int fd = ::open(FPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+                FReleased = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         });
     }
     ~TFifoGuard() {
