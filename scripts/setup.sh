@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; quick when they are already there.
+# apt runs without recommended packages: a recommended one that we rely on is listed here.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
