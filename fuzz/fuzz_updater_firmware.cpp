@@ -1,28 +1,22 @@
 // A firmware file as the input: the Open command reads it into the real main window, which has
-// identified a device of the file's own type so that good headers get as far as the image. The file
-// lives in memory only (a memfd, opened by its /proc path), so nothing is left behind on disk.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// identified a device of the file's own type so that good headers get as far as the image.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
+#include "fuzz/MemoryFile.h"
 #include "platform/vcl/Headless.h"
 #include "updater/Main.h"
 
 namespace {
 
-int File() {
-    static const int fd = ::memfd_create("fuzz_updater_firmware.vdn", MFD_CLOEXEC);
-    return fd;
-}
-
 TMainForm* Window() {
     static TMainForm* form = [] {
+        // The window keeps its port setting in the user's settings store: here it finds none and
+        // writes nothing there.
+        ::setenv("XDG_CONFIG_HOME", "/dev/null/fuzz", 1);
         Application->CreateForm(MainForm);
         MainForm->Show();
-        MainForm->OpenDialog1->DefaultExt = "";   // the memfd's path has no extension to keep
+        MainForm->OpenDialog1->DefaultExt = "";   // the memory file's name has no extension to keep
         return MainForm;
     }();
     return form;
@@ -31,13 +25,14 @@ TMainForm* Window() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TMemoryFile file;
     TMainForm* form = Window();
-    if (File() < 0 || ::ftruncate(File(), 0) != 0 || ::pwrite(File(), data, size, 0) != ssize_t(size)) std::abort();
+    file.Write(data, size);
     form->ConnectedType = size > 2 ? data[2] : 0;
     form->OpenButton->SetEnabled(true);
     TScriptedDialogs& dialogs = Headless().Scripted;
     dialogs.Clear();
-    dialogs.FileAnswers.push_back("/proc/self/fd/" + std::to_string(File()));
+    dialogs.FileAnswers.push_back(file.Path());
     if (!form->OpenButton->UserClick()) std::abort();
     // A good file's image holds the file and 7 more entries, each a byte.
     if (form->LoadButton->Enabled()) {

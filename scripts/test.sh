@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # test.sh: installs what is needed, then builds and runs every test: the plain build, the
-# address/undefined sanitizer build, the thread sanitizer run of the thread tests, and the fuzzers
-# for a bounded time each.
+# address/undefined sanitizer build, the thread sanitizer run of the thread tests, and the fuzzers,
+# each for its run count within a bounded time. It closes with one count per stage.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_ROOT:-$top/build}
 "$top/scripts/setup.sh"
 jobs=${JOBS:-$(nproc)}
-passed=0
-# Runs ctest in a build folder with the given options and adds its tests to the count.
+declare -A passed
+# Runs ctest in a build folder with the given options and keeps its count under the folder's name.
 run_ctest() {
   local dir=$1; shift
   local log="$dir/ctest.log"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
   local n
   n=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-  passed=$((passed + ${n:-0}))
+  passed[$(basename "$dir")]=${n:-0}
 }
 
 echo "== debug build =="
@@ -34,21 +34,84 @@ echo "== thread sanitizer (thread tests) =="
 TSAN_OPTIONS=halt_on_error=1 run_ctest "$build/tsan" -L threads
 
 echo "== fuzzers =="
-CC=clang CXX=clang++ "$top/scripts/build.sh" "$build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DWITH_QT=OFF
-for f in "$build"/fuzz/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
-  name=$(basename "$f")
-  corpus="$build/fuzz/corpus/$name"; mkdir -p "$corpus"
-  seeds="$top/fuzz/seeds/${name#fuzz_}"
-  echo "-- $name"
-  log="$build/fuzz/$name.log"
-  if ! (cd "$build/fuzz" && "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 \
-        "$corpus" $( [ -d "$seeds" ] && echo "$seeds" )) >"$log" 2>&1; then
-    tail -n 80 "$log"
-    echo "$name found a fault (input saved in $build/fuzz)"
-    exit 1
-  fi
-  tail -n 1 "$log"
+# Optimised, with the sanitizers: a target must reach its run count in the time it is given.
+CC=clang CXX=clang++ "$top/scripts/build.sh" "$build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DWITH_QT=OFF
+# Each target runs until it has run its count of inputs (runs) or its time is up (seconds), and
+# fails below min_runs. fuzz/<target>.options may set these ("key=value" lines) and add libFuzzer
+# flags ("-flag=value" lines). The stage ends within its budget whatever the targets ask.
+fuzz_default_runs=1000000
+fuzz_default_seconds=240
+fuzz_budget=${FUZZ_BUDGET:-540}
+fuzz_out="$build/fuzz/runs"
+rm -rf "$fuzz_out"; mkdir -p "$fuzz_out"
+fuzz_start=$SECONDS
+# A small quarantine keeps the sanitizer's memory warm: use after free within one input is still found.
+export ASAN_OPTIONS=quarantine_size_mb=16 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The value of key in a target's options file, or the default.
+fuzz_option() {
+  local options="$top/fuzz/$1.options"
+  [ -f "$options" ] && sed -n "s/^$2=//p" "$options" | tail -n 1 | grep . || echo "$3"
+}
+run_fuzzer() {
+  local f=$1 name; name=$(basename "$f")
+  local runs seconds min_runs flags=()
+  runs=$(fuzz_option "$name" runs $fuzz_default_runs)
+  seconds=$(fuzz_option "$name" seconds $fuzz_default_seconds)
+  min_runs=$(fuzz_option "$name" min_runs $fuzz_default_runs)
+  [ -f "$top/fuzz/$name.options" ] && mapfile -t flags < <(grep '^-' "$top/fuzz/$name.options")
+  local left=$((fuzz_budget - (SECONDS - fuzz_start)))
+  [ "$seconds" -le "$left" ] || seconds=$left
+  [ "$seconds" -ge 1 ] || seconds=1
+  local corpus="$build/fuzz/corpus/$name" seeds="$top/fuzz/seeds/${name#fuzz_}"
+  mkdir -p "$corpus"
+  local started=$SECONDS rc=0
+  (cd "$build/fuzz" && "$f" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
+     -artifact_prefix="$build/fuzz/" "${flags[@]}" "$corpus" $([ -d "$seeds" ] && echo "$seeds")) \
+     >"$fuzz_out/$name.log" 2>&1 || rc=$?
+  local executed
+  executed=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\)$/\1/p' "$fuzz_out/$name.log" | tail -n 1)
+  echo "$name ${executed:-0} $min_runs $((SECONDS - started)) $rc" >"$fuzz_out/$name.result"
+}
+# Targets that must reach the full count start first; those content with less fill the time left.
+fuzz_targets=()
+for full in yes no; do
+  for f in "$build"/fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    wanted=$(fuzz_option "$(basename "$f")" min_runs $fuzz_default_runs)
+    if { [ "$wanted" -ge $fuzz_default_runs ] && [ $full = yes ]; } || { [ "$wanted" -lt $fuzz_default_runs ] && [ $full = no ]; }; then
+      fuzz_targets+=("$f")
+    fi
+  done
 done
+for f in "${fuzz_targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  run_fuzzer "$f" &
+done
+wait
+fuzz_failed=0
+fuzz_passed=0
+for result in "$fuzz_out"/*.result; do
+  [ -f "$result" ] || continue
+  read -r name executed min_runs took rc <"$result"
+  echo "$name: $executed executions in ${took} s (at least $min_runs)"
+  if [ "$rc" -ne 0 ]; then
+    tail -n 80 "$fuzz_out/$name.log"
+    echo "$name found a fault (input saved in $build/fuzz)"
+    fuzz_failed=$((fuzz_failed + 1))
+  elif [ "$executed" -lt "$min_runs" ]; then
+    echo "$name ran fewer than $min_runs inputs"
+    fuzz_failed=$((fuzz_failed + 1))
+  else
+    fuzz_passed=$((fuzz_passed + 1))
+  fi
+done
+echo "fuzz stage: $((SECONDS - fuzz_start)) s"
+if [ "$fuzz_failed" -ne 0 ]; then
+  echo "fuzz: $fuzz_passed passed, $fuzz_failed failed"
+  exit 1
+fi
 echo "all test stages passed"
-echo "tests: $passed passed, 0 failed"
+echo "debug: ${passed[debug]} passed, 0 failed"
+echo "asan_ubsan: ${passed[asan]} passed, 0 failed"
+echo "tsan: ${passed[tsan]} passed, 0 failed"
+echo "fuzz: $fuzz_passed passed, 0 failed"

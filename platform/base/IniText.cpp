@@ -1,17 +1,20 @@
 #include "platform/base/IniText.h"
 
+#include <string_view>
+
 #include "platform/base/Files.h"
 
 namespace {
 
-std::string Trim(const std::string& s) {
+// Views into the lines: the look-ups run for every setting read, and copy nothing.
+std::string_view Trim(std::string_view s) {
     const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
+    if (a == std::string_view::npos) return {};
     const size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
 }
 
-bool SameText(const std::string& a, const std::string& b) {
+bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
@@ -22,22 +25,22 @@ bool SameText(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool IsSection(const std::string& line, std::string& name) {
-    const std::string t = Trim(line);
+bool IsSection(std::string_view line, std::string_view& name) {
+    const std::string_view t = Trim(line);
     if (t.size() < 2 || t.front() != '[') return false;
     const size_t close = t.find(']');
-    if (close == std::string::npos) return false;
+    if (close == std::string_view::npos) return false;
     name = Trim(t.substr(1, close - 1));
     return true;
 }
 
-bool IsKey(const std::string& line, const std::string& ident, std::string* value) {
-    const std::string t = Trim(line);
+bool IsKey(std::string_view line, std::string_view ident, std::string_view* value) {
+    const std::string_view t = Trim(line);
     if (t.empty() || t[0] == ';') return false;
     const size_t eq = t.find('=');
-    if (eq == std::string::npos || !SameText(Trim(t.substr(0, eq)), ident)) return false;
+    if (eq == std::string_view::npos || !SameText(Trim(t.substr(0, eq)), ident)) return false;
     if (value) {
-        std::string v = Trim(t.substr(eq + 1));
+        std::string_view v = Trim(t.substr(eq + 1));
         if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
             v = v.substr(1, v.size() - 2);
         *value = v;
@@ -63,13 +66,13 @@ std::string TIniText::Value(const std::string& section, const std::string& ident
                             const std::string& fallback) const {
     bool inSection = false;
     for (const std::string& line : FLines) {
-        std::string name;
+        std::string_view name;
         if (IsSection(line, name)) {
             inSection = SameText(name, section);
             continue;
         }
-        std::string value;
-        if (inSection && IsKey(line, ident, &value)) return value;
+        std::string_view value;
+        if (inSection && IsKey(line, ident, &value)) return std::string(value);
     }
     return fallback;
 }
@@ -78,7 +81,7 @@ void TIniText::SetValue(const std::string& section, const std::string& ident, co
     const std::string entry = ident + "=" + value;
     int sectionAt = -1, insertAt = -1;
     for (size_t i = 0; i < FLines.size(); ++i) {
-        std::string name;
+        std::string_view name;
         if (IsSection(FLines[i], name)) {
             if (sectionAt >= 0) break;
             if (SameText(name, section)) sectionAt = insertAt = int(i) + 1;
@@ -102,6 +105,9 @@ void TIniText::SetValue(const std::string& section, const std::string& ident, co
 
 std::string TIniText::Text() const {
     std::string text;
+    size_t size = 0;
+    for (const std::string& line : FLines) size += line.size() + 2;
+    text.reserve(size);
     for (const std::string& line : FLines) text += line + "\r\n";
     return text;
 }
