@@ -35,17 +35,6 @@ TUiTextRules ExportRules() {
     return rules;
 }
 
-// One line per text, CR LF, in Windows-1251 (characters outside it become "?"); an existing file is
-// replaced, and a file that cannot be written raises the class library's file error.
-void SaveCp1251(const TStrings& lines, const std::string& path) {
-    TStringList file;
-    std::vector<std::string> converted;
-    converted.reserve(size_t(lines.Count()));
-    for (const std::string& line : lines.Items()) converted.push_back(Utf8ToCp1251(line));
-    file.Assign(converted);
-    file.SaveToFile(path);
-}
-
 }  // namespace
 
 void TMainForm::LoadLanguage() {
@@ -82,8 +71,9 @@ void TMainForm::Button1Click(TObject*) {
                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const std::string folder = ExtractFilePath(Application->ExeName());
-    SaveCp1251(Memo1->Lines(), folder + "outf.h");
-    SaveCp1251(Memo2->Lines(), folder + "outf.rc");
+    const std::string headerFile = folder + "outf.h", resourceFile = folder + "outf.rc";
+    CheckFileCreated(SaveCp1251(Memo1->Lines().Items(), headerFile), headerFile);
+    CheckFileCreated(SaveCp1251(Memo2->Lines().Items(), resourceFile), resourceFile);
 }
 
 std::string TMainForm::FormatMessage(int entry, const std::vector<FormatArg>& args) const {

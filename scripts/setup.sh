@@ -4,11 +4,11 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev libxcb1-dev
   qt6-translations-l10n
   libusb-1.0-0-dev
-  xvfb xauth x11-utils imagemagick fonts-liberation2
+  xvfb x11-utils imagemagick fonts-liberation2
   binutils-mingw-w64-i686 cpp
   libwmf-bin poppler-utils
   fonts-urw-base35   # the fonts wmf2svg needs; libwmf only recommends them

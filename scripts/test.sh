@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# test.sh: installs what is needed, then builds and runs every test: the plain build, the
-# address/undefined sanitizer build, the thread sanitizer run of the thread tests, and the fuzzers,
-# each for its run count within a bounded time. It closes with one count per stage.
+# test.sh: checks the includes against the layers, installs what is needed, then builds and runs
+# every test: the plain build, the build without the class library, the address/undefined sanitizer
+# build, the thread sanitizer run of the thread tests, and the fuzzers, each for its run count
+# within a bounded time. Every build treats a warning as an error. It closes with one count per stage.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_ROOT:-$top/build}
+echo "== includes =="
+"$top/scripts/check-layers.sh"
 "$top/scripts/setup.sh"
 jobs=${JOBS:-$(nproc)}
+werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 declare -A passed
 # Runs ctest in a build folder with the given options and keeps its count under the folder's name.
 run_ctest() {
@@ -19,23 +23,28 @@ run_ctest() {
 }
 
 echo "== debug build =="
-"$top/scripts/build.sh" "$build/debug" -DCMAKE_BUILD_TYPE=Debug
+"$top/scripts/build.sh" "$build/debug" -DCMAKE_BUILD_TYPE=Debug $werror
 run_ctest "$build/debug"
 
+echo "== without the class library =="
+# The system calls, the simulators and their tests build and pass on their own.
+"$top/scripts/build.sh" "$build/novcl" -DCMAKE_BUILD_TYPE=Debug -DWITH_VCL=OFF $werror
+run_ctest "$build/novcl"
+
 echo "== address and undefined-behaviour sanitizers =="
-"$top/scripts/build.sh" "$build/asan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined
+"$top/scripts/build.sh" "$build/asan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined $werror
 # Every test, the windows and both real programs included; leaks are looked for, and only what the
 # system's libraries keep on purpose is let pass.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$top/scripts/lsan.supp":print_suppressions=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 run_ctest "$build/asan"
 
 echo "== thread sanitizer (thread tests) =="
-"$top/scripts/build.sh" "$build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DWITH_QT=OFF
+"$top/scripts/build.sh" "$build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DWITH_QT=OFF $werror
 TSAN_OPTIONS=halt_on_error=1 run_ctest "$build/tsan" -L threads
 
 echo "== fuzzers =="
 # Optimised, with the sanitizers: a target must reach its run count in the time it is given.
-CC=clang CXX=clang++ "$top/scripts/build.sh" "$build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DWITH_QT=OFF
+CC=clang CXX=clang++ "$top/scripts/build.sh" "$build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DWITH_QT=OFF $werror
 # Each target runs until it has run its count of inputs (runs) or its time is up (seconds), and
 # fails below min_runs. fuzz/<target>.options may set these ("key=value" lines) and add libFuzzer
 # flags ("-flag=value" lines). The stage ends within its budget whatever the targets ask.
@@ -112,6 +121,7 @@ if [ "$fuzz_failed" -ne 0 ]; then
 fi
 echo "all test stages passed"
 echo "debug: ${passed[debug]} passed, 0 failed"
+echo "novcl: ${passed[novcl]} passed, 0 failed"
 echo "asan_ubsan: ${passed[asan]} passed, 0 failed"
 echo "tsan: ${passed[tsan]} passed, 0 failed"
 echo "fuzz: $fuzz_passed passed, 0 failed"

@@ -57,17 +57,6 @@ TUiTextRules ExportRules() {
     return rules;
 }
 
-// One line per text, CR LF, in Windows-1251; an existing file is replaced, and a file that cannot
-// be written raises the class library's file error.
-void SaveCp1251(const TStrings& lines, const std::string& path) {
-    TStringList file;
-    std::vector<std::string> converted;
-    converted.reserve(size_t(lines.Count()));
-    for (const std::string& line : lines.Items()) converted.push_back(Utf8ToCp1251(line));
-    file.Assign(converted);
-    file.SaveToFile(path);
-}
-
 TMemo* ExportList(int top) {
     TForm* main = Application->MainForm();
     auto* list = new TMemo(main);
@@ -145,8 +134,9 @@ void ExportUiTexts() {
         if (auto exe = base.find(".exe"); exe != std::string::npos) base.erase(exe, 4);
         const std::string folder = ExtractFilePath(Application->ExeName());
         // A failed save leaves both lists on the window, as the class library's error ends the export.
-        SaveCp1251(header->Lines(), folder + base + "_outf.h");
-        SaveCp1251(resource->Lines(), folder + base + "_outf.rc");
+        const std::string headerFile = folder + base + "_outf.h", resourceFile = folder + base + "_outf.rc";
+        CheckFileCreated(SaveCp1251(header->Lines().Items(), headerFile), headerFile);
+        CheckFileCreated(SaveCp1251(resource->Lines().Items(), resourceFile), resourceFile);
     }
     Application->MainForm()->DestroyComponent(header);
     Application->MainForm()->DestroyComponent(resource);

@@ -132,9 +132,5 @@ void TStrings::LoadFromFile(const std::string& path, size_t maxLines) {
 }
 
 void TStrings::SaveToFile(const std::string& path) const {
-    switch (WriteRegularFile(path, Text())) {
-    case FileStatus::Ok: return;
-    case FileStatus::NotRegular: throw EFCreateError("Cannot create file \"" + path + "\". Not a regular file");
-    default: throw EFCreateError("Cannot create file \"" + path + "\"");
-    }
+    CheckFileCreated(WriteRegularFile(path, Text()), path);
 }

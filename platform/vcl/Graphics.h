@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "platform/base/Bitmap.h"   // TBitmap, the base's picture
 
 struct TPoint {
     int X = 0, Y = 0;
@@ -74,13 +75,4 @@ private:
     TColor FColor = clWindowText;
     int FHeight = -11;
     unsigned FStyle = 0;
-};
-
-// A device-independent picture: Width x Height pixels, 0x00RRGGBB each, rows top to bottom.
-class TBitmap {
-public:
-    int Width = 0;
-    int Height = 0;
-    std::vector<uint32_t> Pixels;
-    bool Empty() const { return Width <= 0 || Height <= 0; }
 };

@@ -1,10 +1,15 @@
 #include "platform/vcl/SysUtils.h"
 
 #include <climits>
-#include <filesystem>
-#include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
+
+
+void CheckFileCreated(FileStatus status, const std::string& path) {
+    switch (status) {
+    case FileStatus::Ok: return;
+    case FileStatus::NotRegular: throw EFCreateError("Cannot create file \"" + path + "\". Not a regular file");
+    default: throw EFCreateError("Cannot create file \"" + path + "\"");
+    }
+}
 
 bool TryStrToInt(const std::string& text, int32_t& value) {
     size_t i = 0, n = text.size();
@@ -47,44 +52,4 @@ int32_t StrToIntDef(const std::string& text, int32_t fallback) {
 
 std::string IntToStr(int64_t value) { return std::to_string(value); }
 
-std::string ExtractFilePath(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string ExtractFileName(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ChangeFileExt(const std::string& path, const std::string& ext) {
-    auto slash = path.find_last_of('/');
-    auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
-    return path.substr(0, dot) + ext;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-namespace {
-std::mutex ExeNameLock;
-std::string ExeNameOverride;
-}  // namespace
-
-void OverrideApplicationExeName(const std::string& path) {
-    std::lock_guard lock(ExeNameLock);
-    ExeNameOverride = path;
-}
-
-std::string ApplicationExeName() {
-    {
-        std::lock_guard lock(ExeNameLock);
-        if (!ExeNameOverride.empty()) return ExeNameOverride;
-    }
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
-}
+bool FileExists(const std::string& path) { return IsRegularFile(path); }

@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/base/Files.h"
+#include "platform/base/Paths.h"
+
 // Base of the class library's exception family: what the application's exception display shows.
 class Exception : public std::runtime_error {
 public:
@@ -18,6 +21,9 @@ class EFOpenError : public EInOutError { using EInOutError::EInOutError; };
 class EFCreateError : public EInOutError { using EInOutError::EInOutError; };
 class EThread : public Exception { using Exception::Exception; };
 
+// Raises EFCreateError, in the class library's words, unless writing path went well (Ok).
+void CheckFileCreated(FileStatus status, const std::string& path);
+
 // Decimal (or "$"/"0x" hexadecimal) integer with optional sign and surrounding blanks, as the class
 // library reads it; anything else raises EConvertError "'<text>' is not a valid integer value".
 int32_t StrToInt(const std::string& text);
@@ -25,13 +31,6 @@ bool TryStrToInt(const std::string& text, int32_t& value);
 int32_t StrToIntDef(const std::string& text, int32_t fallback);
 std::string IntToStr(int64_t value);
 
-// File-name helpers (paths use '/').
-std::string ExtractFilePath(const std::string& path);   // with its trailing '/'
-std::string ExtractFileName(const std::string& path);
-std::string ChangeFileExt(const std::string& path, const std::string& ext);
+// The file-name helpers and the program's own path are the base's (platform/base/Paths.h).
+// Whether a regular file (after links) is at path.
 bool FileExists(const std::string& path);
-// The running program's own file path (ParamStr(0)).
-std::string ApplicationExeName();
-// Tests only: make the program's path (and so its folder, where its settings file and libraries
-// lie) look like path; "" restores the real one.
-void OverrideApplicationExeName(const std::string& path);

@@ -112,3 +112,9 @@ std::string Cp1251ToUtf8(const std::string& text) {
     for (unsigned char b : text) AppendUtf8(out, FromCp1251(b));
     return out;
 }
+
+FileStatus SaveCp1251(const std::vector<std::string>& lines, const std::string& path) {
+    std::string text;
+    for (const std::string& line : lines) text += Utf8ToCp1251(line) + "\r\n";
+    return WriteRegularFile(path, text);
+}

@@ -4,10 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/base/Files.h"
 
 // Characters outside Windows-1251 (and bytes that are not UTF-8) become "?".
 std::string Utf8ToCp1251(const std::string& text);
 std::string Cp1251ToUtf8(const std::string& text);
+// Writes the lines as the whole file at path, each in Windows-1251 and followed by CR LF, by
+// WriteRegularFile's rules: an existing file is replaced only once the new one is written in full.
+FileStatus SaveCp1251(const std::vector<std::string>& lines, const std::string& path);
 
 // Appends UTF-16 code units as UTF-8, at most maxChars characters (a surrogate pair is one, an
 // unpaired surrogate becomes U+FFFD); the result is the number of characters appended.

@@ -12,8 +12,6 @@
 
 namespace {
 
-thread_local DWORD lastError = ERROR_SUCCESS;
-
 struct THandleTable {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::shared_ptr<TKernelObject>> objects;
@@ -26,9 +24,6 @@ THandleTable& Table() {
 }
 
 }  // namespace
-
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD code) { lastError = code; }
 
 TKernelObject::TKernelObject(int fd) : FFd(fd), FWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -133,4 +128,10 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
         return FALSE;
     }
     return object->Write(buffer, toWrite, written);
+}
+
+BOOL FlushFileBuffers(HANDLE handle) {
+    if (FindHandle(handle)) return TRUE;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
 }

@@ -53,3 +53,5 @@ BOOL CloseHandle(HANDLE handle);
 // The ports are never opened for overlapped I/O: overlapped must be null.
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read, void* overlapped = nullptr);
 BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written, void* overlapped = nullptr);
+// Writes are not held back in a buffer here: TRUE for an open handle.
+BOOL FlushFileBuffers(HANDLE handle);

@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/vcl/IniFiles.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/base/IniText.h"
+#include "platform/base/Paths.h"
 #include "platform/win/SystemClock.h"
 
 namespace {
@@ -60,16 +60,6 @@ bool IsPtySlave(const struct stat& st) {
 }
 
 }  // namespace
-
-DWORD ErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT: case ENXIO: case ENODEV: case ENOTDIR: return ERROR_FILE_NOT_FOUND;
-    case EACCES: case EPERM: case EBUSY: case EWOULDBLOCK: case EROFS: return ERROR_ACCESS_DENIED;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case EIO: case EPIPE: case ECONNRESET: return ERROR_DEVICE_NOT_CONNECTED;
-    default: return ERROR_GEN_FAILURE;
-    }
-}
 
 TPort::TPort(int fd, bool adapter) : TKernelObject(fd), FAdapter(adapter) {
     struct stat st {};
@@ -376,8 +366,8 @@ BOOL TPort::Write(const void* buffer, DWORD toWrite, DWORD* written) {
     return io == TIo::Ok ? TRUE : FALSE;
 }
 
-std::string PortSettingsFile() { return ExtractFilePath(ApplicationExeName()) + "ports.ini"; }
+std::string PortSettingsFile() { return ApplicationFolder() + "ports.ini"; }
 
 std::string PortSetting(const std::string& section, const std::string& key) {
-    return TIniFile(PortSettingsFile()).ReadString(section, key, "");
+    return IniFileValue(PortSettingsFile(), section, key, "");
 }

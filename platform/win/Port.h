@@ -60,9 +60,6 @@ private:
     DCB FState;
 };
 
-// The error code for an errno value of an open, a read or a write.
-DWORD ErrorFromErrno(int error);
-
 // The settings file beside the program that says where COM numbers and the adapter lead, and one
 // of its values ("" when absent).
 std::string PortSettingsFile();

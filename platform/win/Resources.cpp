@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "platform/base/Files.h"
-#include "platform/vcl/SysUtils.h"
+#include "platform/base/Paths.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -369,8 +369,7 @@ static std::string FindIgnoringCase(const std::string& path) {
 
 HMODULE LoadLibraryA(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
-    std::string path =
-        fileName.find('/') == std::string::npos ? ExtractFilePath(ApplicationExeName()) + fileName : fileName;
+    std::string path = fileName.find('/') == std::string::npos ? ApplicationFolder() + fileName : fileName;
     FileBytes file = ReadRegularFile(path, MaxFileSize);
     if (file.Status == FileStatus::Missing || file.Status == FileStatus::NotRegular) {
         path = FindIgnoringCase(path);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/Graphics.h"
+#include "platform/base/Bitmap.h"
 
 class TResourceLibrary;
 // A loaded library; 0 when none. Stale or foreign handles are refused, never followed.

@@ -367,30 +367,6 @@ BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set) {
     return FALSE;
 }
 
-BOOL FlushFileBuffers(HANDLE handle) {
-    if (FindHandle(handle)) return TRUE;
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
-
-DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, std::string& text) {
-    text.clear();
-    if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM)) return 0;
-    switch (messageId) {
-    case ERROR_SUCCESS: text = "The operation completed successfully."; break;
-    case ERROR_FILE_NOT_FOUND: text = "The system cannot find the file specified."; break;
-    case ERROR_ACCESS_DENIED: text = "Access is denied."; break;
-    case ERROR_INVALID_HANDLE: text = "The handle is invalid."; break;
-    case ERROR_GEN_FAILURE: text = "A device attached to the system is not functioning."; break;
-    case ERROR_INVALID_PARAMETER: text = "The parameter is incorrect."; break;
-    case ERROR_OPERATION_ABORTED: text = "The I/O operation has been aborted because of either a thread exit or an application request."; break;
-    case ERROR_DEVICE_NOT_CONNECTED: text = "The device is not connected."; break;
-    default: text = "Error " + std::to_string(messageId) + "."; break;
-    }
-    text += "\r\n";
-    return DWORD(text.size());
-}
-
 bool IsDevicePipeName(const std::string& name) {
     return name.size() > 7 && EqualsNoCase(name.substr(name.size() - 7, 5), "\\PIPE") &&
            std::isdigit((unsigned char)name[name.size() - 2]) && std::isdigit((unsigned char)name[name.size() - 1]);

@@ -61,13 +61,6 @@ BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, const SP_DEVICE_INTERFACE_DA
                                       DWORD detailSize, DWORD* requiredSize, void* deviceInfo);
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set);
 
-// Pipes send at once: TRUE for an open handle.
-BOOL FlushFileBuffers(HANDLE handle);
-
-// The system's text for an error code, one line, as FormatMessageA from the system gives it.
-enum : DWORD { FORMAT_MESSAGE_FROM_SYSTEM = 0x1000 };
-DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, std::string& text);
-
 // CreateFileA's way to an interface's pipe: the handle, or INVALID_HANDLE_VALUE with the last
 // error set (ERROR_FILE_NOT_FOUND for a name that no present interface's pipe has).
 HANDLE OpenDevicePipe(const std::string& fileName);

@@ -1,6 +1,7 @@
 // The basic types and error codes of the system calls the programs make, declared by us.
 #pragma once
 #include <cstdint>
+#include <string>
 
 using BYTE = uint8_t;
 using WORD = uint16_t;
@@ -31,3 +32,10 @@ enum : DWORD {
 // The calling thread's last error code, set by the calls that fail.
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+// The error code for an errno value of an open, a read or a write.
+DWORD ErrorFromErrno(int error);
+
+// The system's text for an error code, one line, as FormatMessageA from the system gives it.
+enum : DWORD { FORMAT_MESSAGE_FROM_SYSTEM = 0x1000 };
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, std::string& text);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/Graphics.h"
+#include "platform/base/Bitmap.h"
 
 extern char** environ;
 

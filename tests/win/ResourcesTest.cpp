@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-#include "platform/vcl/SysUtils.h"
+#include "platform/base/Paths.h"
 #include "platform/win/Resources.h"
 #include "tests/base/FifoGuard.h"
 #include "tests/support/ResourceDll.h"

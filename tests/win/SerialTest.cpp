@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vcl/SysUtils.h"
+#include "platform/base/Paths.h"
 #include "platform/win/D2xx.h"
 #include "platform/win/Serial.h"
 

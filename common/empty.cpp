@@ -1,1 +1,0 @@
-// Keeps a folder library non-empty until its folder has sources.
