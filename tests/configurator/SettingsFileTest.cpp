@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/base/FifoGuard.h"
+#include "tests/support/FifoGuard.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/configurator/SettingsFixture.h"
 

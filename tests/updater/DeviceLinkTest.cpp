@@ -3,7 +3,7 @@
 // pipes kept or closed, and a window closed while a read waits on a silent device.
 #include <algorithm>
 
-#include "tests/updater/LinkFixture.h"
+#include "tests/updater/ReprogLinkFixture.h"
 #include "updater/linkunitUSBGeneral.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What each of the three links must hold so that no device gets firmware that is not made for it:
 // Load sends only an image for the device identified last, an answer with a byte missing identifies
 // nothing, and the serial and module links send what the length field asks for or nothing at all.
-#include "tests/updater/LinkFixture.h"
+#include "tests/updater/ReprogLinkFixture.h"
 
 namespace {
 

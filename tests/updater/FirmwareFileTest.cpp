@@ -8,7 +8,7 @@
 #include <ctime>
 #include <thread>
 
-#include "tests/updater/UpdaterFixture.h"
+#include "tests/updater/ReprogFixture.h"
 
 namespace {
 

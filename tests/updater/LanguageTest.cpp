@@ -1,7 +1,7 @@
 // The updater's languages with real language libraries beside the program: which texts the user
 // sees, MessageTable, the logo per language, and the bytes of the UI-text export.
 #include "platform/win/CodePage.h"
-#include "tests/updater/UpdaterFixture.h"
+#include "tests/updater/ReprogFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The updater's main window as the user meets it: start-up state, the link choice, the keys, the
 // port setting kept between runs, the language change, the help file and the logo links.
-#include "tests/updater/UpdaterFixture.h"
+#include "tests/updater/ReprogFixture.h"
 
 namespace {
 

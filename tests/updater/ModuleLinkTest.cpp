@@ -1,6 +1,6 @@
 // The USB interface-module link against a simulated loader on the adapter: no echo, the module
 // kept open after a good identification and closed by the thread, and its own pacing.
-#include "tests/updater/LinkFixture.h"
+#include "tests/updater/ReprogLinkFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The serial update link against a simulated loader on COM3: what the window shows after each
 // identification, the bytes on the wire with their echoes, the pacing of a programming run, and
 // stopping a run when the window goes.
-#include "tests/updater/LinkFixture.h"
+#include "tests/updater/ReprogLinkFixture.h"
 
 namespace {
 

@@ -1,0 +1,187 @@
+// Message boxes and file dialogs on screen, answered as a person would, and the conversions the
+// widgetset makes for them.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/support/QtFixture.h"
+
+namespace {
+
+// Acts on each modal window as it comes up, in turn.
+class TDialogScript {
+public:
+    std::deque<std::function<void(QWidget*)>> Steps;
+    std::vector<QString> Seen;   // class names of the windows acted on
+
+    TDialogScript() {
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == FLast || Steps.empty()) return;
+            FLast = modal;
+            Seen.push_back(modal->metaObject()->className());
+            auto step = std::move(Steps.front());
+            Steps.pop_front();
+            step(modal);
+        });
+        FPoll.start(10);
+    }
+
+private:
+    QTimer FPoll;
+    QPointer<QWidget> FLast;   // null again once that window is gone
+};
+
+// Types a name into the file dialog and accepts it.
+void Choose(QWidget* dialog, const char* name) {
+    auto* fd = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(fd, nullptr);
+    fd->selectFile(name);
+    static_cast<QDialog*>(fd)->accept();
+}
+
+using Dialogs = QtFixture;
+
+TEST_F(Dialogs, MessageBoxShowsItsFlagsAndAnswersWithTheButtonChosen) {
+    struct Case {
+        int flags;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton press;   // NoButton: closed with Escape
+        int expect;
+    };
+    for (const Case& c : std::vector<Case>{
+             {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, IDNO},
+             {MB_OK | MB_ICONSTOP, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::Ok, IDOK},
+             {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning,
+              QMessageBox::NoButton, IDCANCEL},
+             {MB_ABORTRETRYIGNORE, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
+              QMessageBox::Retry, IDRETRY},
+         }) {
+        TDialogScript script;
+        QMessageBox::StandardButtons shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text, title;
+        script.Steps.push_back([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            shown = box->standardButtons();
+            icon = box->icon();
+            text = box->text();
+            title = box->windowTitle();
+            if (c.press == QMessageBox::NoButton) QTest::keyClick(box, Qt::Key_Escape);
+            else box->button(c.press)->click();
+        });
+        EXPECT_EQ(Application->MessageBox("Сохранить изменения?", "relset47x", c.flags), c.expect) << c.flags;
+        EXPECT_EQ(shown, c.buttons) << c.flags;
+        EXPECT_EQ(icon, c.icon) << c.flags;
+        EXPECT_EQ(text, QString("Сохранить изменения?"));
+        EXPECT_EQ(title, QString("relset47x"));
+    }
+}
+
+TEST_F(Dialogs, TimersKeepTickingWhileABoxIsUp) {
+    auto* form = new TForm(Application);
+    auto* timer = new TTimer(form);
+    int ticks = 0;
+    timer->SetInterval(5);
+    timer->SetOnTimer([&](TObject*) { ++ticks; });
+    TDialogScript script;
+    script.Steps.push_back([&](QWidget* box) {
+        auto* wait = new QTimer(box);
+        QObject::connect(wait, &QTimer::timeout, box, [&, box] {
+            if (ticks >= 3) static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        wait->start(5);
+    });
+    Application->MessageBox("Ждите", "", MB_OK);
+    EXPECT_GE(ticks, 3);
+}
+
+struct FileDialogs : QtFixture {
+    QTemporaryDir dir;
+    TSaveDialog* save = nullptr;
+    void SetUp() override {
+        auto* form = new TForm(Application);
+        save = new TSaveDialog(form);
+        save->Filter = "Файлы конфигурации (*.cfg)|*.cfg|Все файлы|*.*";
+        save->DefaultExt = "cfg";
+        save->InitialDir = StdStr(dir.path());
+        save->FileName = "relay";
+    }
+    QString Path(const char* name) { return dir.filePath(name); }
+};
+
+TEST_F(FileDialogs, SaveDialogOffersTheFiltersAndAddsTheDefaultExtension) {
+    TDialogScript script;
+    QStringList filters;
+    QString proposed;
+    script.Steps.push_back([&](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        filters = fd->nameFilters();
+        proposed = fd->selectedFiles().value(0);
+        Choose(fd, "settings");
+    });
+    ASSERT_TRUE(save->Execute());
+    EXPECT_EQ(filters, (QStringList{"Файлы конфигурации (*.cfg) (*.cfg)", "Все файлы (*)"}));
+    EXPECT_EQ(proposed, Path("relay"));
+    EXPECT_EQ(save->FileName, StdStr(Path("settings.cfg")));
+
+    // The file exists now: without the overwrite option nobody is asked.
+    QFile(Path("settings.cfg")).open(QIODevice::WriteOnly);
+    script.Steps.push_back([](QWidget* w) { Choose(w, "settings"); });
+    ASSERT_TRUE(save->Execute());
+    EXPECT_EQ(script.Seen, (std::vector<QString>{"QFileDialog", "QFileDialog"}));
+}
+
+TEST_F(FileDialogs, OverwritePromptComesAfterTheExtensionIsAdded) {
+    QFile(Path("chart.cfg")).open(QIODevice::WriteOnly);
+    save->Options = ofOverwritePrompt;
+    TDialogScript script;
+    script.Steps.push_back([](QWidget* w) { Choose(w, "chart"); });
+    script.Steps.push_back([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); });
+    script.Steps.push_back([](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
+    EXPECT_FALSE(save->Execute());
+    EXPECT_EQ(script.Seen, (std::vector<QString>{"QFileDialog", "QMessageBox", "QFileDialog"}));
+}
+
+TEST(QtConvert, FileFiltersHintsColoursAndKeys) {
+    struct FilterCase { const char* vcl; const char* qt; };
+    for (auto c : std::vector<FilterCase>{
+             {"Файлы прошивки (*.vdn)|*.vdn|Все файлы|*.*", "Файлы прошивки (*.vdn) (*.vdn);;Все файлы (*)"},
+             {"Bitmap Format|*.BMP", "Bitmap Format (*.BMP)"},
+             {"Pictures|*.bmp;*.dib", "Pictures (*.bmp *.dib)"},
+             {"", ""},
+         })
+        EXPECT_EQ(QtFileFilter(c.vcl), QString(c.qt)) << c.vcl;
+
+    EXPECT_EQ(TooltipText("Выставление заводских\rнастроек"), QString("Выставление заводских\nнастроек"));
+    EXPECT_EQ(TooltipText("short|long"), QString("short"));
+
+    EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(0x00804020), QColor(0x20, 0x40, 0x80));
+    EXPECT_EQ(ToQColor(clBtnFace), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(FromQColor(QColor(0x20, 0x40, 0x80)), TColor(0x00804020));
+
+    struct KeyCase { int key; Qt::KeyboardModifiers mods; uint16_t vk; };
+    for (auto c : std::vector<KeyCase>{{Qt::Key_F2, {}, 113}, {Qt::Key_F4, {}, 115}, {Qt::Key_Q, {}, 'Q'},
+                                       {Qt::Key_Exclam, Qt::ShiftModifier, '1'}, {Qt::Key_5, Qt::KeypadModifier, 101},
+                                       {Qt::Key_Return, {}, 13}, {Qt::Key_Escape, {}, 27}, {0x0419, {}, 0}})
+        EXPECT_EQ(VirtualKey(c.key, c.mods), c.vk) << c.key;
+
+    QFont font = ToQFont(TFont());
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(font.families().value(0), QString("Liberation Sans"));
+}
+
+}  // namespace

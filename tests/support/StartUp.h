@@ -1,0 +1,110 @@
+// A real program started on a fresh virtual X display and closed from the window's frame, as a
+// person closes it: it shows its main window, ends when asked, with exit code 0, and leaves no
+// report on its error output (built with the sanitizers: no error, no undefined behaviour, no leak).
+// The test file of each program's GUI tests instantiates StartUp with its program.
+#pragma once
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/support/VirtualDisplay.h"
+
+namespace {
+
+using namespace gui;
+
+class TX11 {
+public:
+    explicit TX11(const std::string& display) : FConnection(xcb_connect(display.c_str(), nullptr)) {}
+    ~TX11() { xcb_disconnect(FConnection); }
+    bool Ok() const { return !xcb_connection_has_error(FConnection); }
+
+    // A top-level window whose title starts with the text (0: none yet).
+    xcb_window_t FindWindow(const std::string& title) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, root), nullptr);
+        if (!tree) return 0;
+        xcb_window_t found = 0;
+        const xcb_atom_t name = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
+        xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            auto* reply = xcb_get_property_reply(
+                FConnection, xcb_get_property(FConnection, 0, children[i], name, utf8, 0, 1024), nullptr);
+            if (!reply) continue;
+            std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                             size_t(xcb_get_property_value_length(reply)));
+            if (text.rfind(title, 0) == 0) found = children[i];
+            free(reply);
+        }
+        free(tree);
+        return found;
+    }
+
+    // What the close button of a window's frame sends.
+    void AskToClose(xcb_window_t window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = Atom("WM_PROTOCOLS");
+        event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(FConnection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(FConnection);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        auto* reply =
+            xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* FConnection;
+};
+
+struct TProgram {
+    const char* exe;
+    const char* title;
+};
+
+void PrintTo(const TProgram& p, std::ostream* os) { *os << p.exe; }
+
+class StartUp : public ::testing::TestWithParam<TProgram> {};
+
+TEST_P(StartUp, ShowsItsWindowAndEndsCleanlyWhenClosed) {
+    const TProgram& p = GetParam();
+    const std::string exe = std::string(BINARY_DIR "/bin/") + p.exe;
+    ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe << " was not built";
+    TVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const std::string errors = std::string(BINARY_DIR "/") + p.exe + "-startup.err";
+    pid_t program = Spawn({exe}, {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb"}, errors);
+    ASSERT_GT(program, 0);
+
+    TX11 x11(display.Name());
+    ASSERT_TRUE(x11.Ok());
+    xcb_window_t window = 0;
+    bool ended = false;
+    for (auto end = Clock::now() + 60s; !window && !ended && Clock::now() < end;) {
+        ended = waitpid(program, nullptr, WNOHANG) == program;
+        window = x11.FindWindow(p.title);
+        if (!window) std::this_thread::sleep_for(100ms);
+    }
+    if (!window && !ended) WaitEnd(program, 0s);
+    ASSERT_NE(window, 0u) << "no window titled \"" << p.title << "\" appeared\n" << ReadAll(errors);
+    std::this_thread::sleep_for(1s);   // the program goes on starting after its window first shows
+    x11.AskToClose(window);
+
+    EXPECT_EQ(WaitEnd(program, 60s), 0) << ReadAll(errors);
+    const std::string report = ReadAll(errors);
+    for (const char* sign : {"runtime error", "Sanitizer", "SUMMARY:"})
+        EXPECT_EQ(report.find(sign), std::string::npos) << report;
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The real updater started on a virtual display and closed from its window's frame.
+#include "tests/support/StartUp.h"
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(
+    , StartUp, ::testing::Values(TProgram{"Reprog", "Reprog - процедура обновления программного обеспечения приборов"}),
+    [](const auto& info) { return std::string(info.param.exe); });
+
+}  // namespace
