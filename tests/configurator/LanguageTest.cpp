@@ -1,107 +1,30 @@
 // The main window's languages and UI-text export, with real language libraries built beside a
 // program folder of the test's own: which texts the user sees, what MessageTable holds, and the
 // bytes of the exported files.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "configurator/Drawing.h"
-#include "configurator/Main.h"
-#include "platform/vcl/Headless.h"
-#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/UiTexts.h"
 #include "platform/win/CodePage.h"
-#include "tests/support/ResourceDll.h"
+#include "tests/configurator/RelsetFixture.h"
+#include "tests/support/CrLfLines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// Lines ended by CR LF; a last line without one is an error of the file.
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
-    EXPECT_EQ(start, bytes.size()) << "the file does not end with CR LF";
-    return lines;
-}
-
-// A program folder of the test's own: the program's path points into it, so its settings file,
-// its libraries and its export files all lie there.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        static std::atomic<int> counter{0};
-        Dir = fs::temp_directory_path() /
-              ("relset47x-lang-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    ~ProgramFolder() {
-        std::error_code ignored;
-        fs::remove_all(Dir, ignored);
-    }
-    std::string Exe() const { return (Dir / "relset47x").string(); }
-    void SetLanguage(const std::optional<std::string>& setting) const {
-        const fs::path ini = Dir / "relset47x.INI";
-        fs::remove(ini);
-        if (setting) WriteBytes(ini, "[Lang]\r\nDefault=" + *setting + "\r\n");
-    }
-    // A library of strings by number, built beside the program.
-    std::string BuildLibrary(const std::string& name, const std::map<unsigned, std::string>& strings) const {
-        std::string rc = "STRINGTABLE\nBEGIN\n";
-        for (auto& [id, text] : strings) rc += "  " + std::to_string(id) + " " + RcQuote(text) + "\n";
-        return BuildResourceDll(rc + "END\n", (Dir / name).string());
-    }
-    fs::path Dir;
-};
-
-struct Window : ::testing::Test {
-    void TearDown() override {
-        Application->Reset();
-        OverrideApplicationExeName("");
-    }
-    static TMainForm* Start(const ProgramFolder& folder) {
-        Application->Reset();
-        OverrideApplicationExeName(folder.Exe());
-        Headless().Scripted.Clear();
-        Application->CreateForm(MainForm);
-        MainForm->Show();
-        return MainForm;
-    }
+// Each test starts the window in a program folder of its own.
+struct Window : RelsetWindow {
+    void SetUp() override {}
     // Every text of the windows in walk order, as a person sees them.
     static std::vector<std::string> Texts() {
         std::vector<std::string> texts;
         WalkUiTexts({}, [&](const TUiText& t) { texts.push_back(t.Get()); });
         return texts;
     }
-    static bool AllMessagesEmpty(const TMainForm* form) {
+    bool AllMessagesEmpty() const {
         for (const std::string& m : form->MessageTable)
             if (!m.empty()) return false;
         return true;
@@ -118,7 +41,7 @@ struct Languages : Window {
     static const std::string& LongMessage() { static const std::string t = Repeat("щ", 120); return t; }
 
     static void SetUpTestSuite() {
-        Folder = new ProgramFolder;
+        Folder = new ProgramFolder("relset47x");
         std::map<unsigned, std::string> ui{
             {1, "Nothing linked"},   // Label1; 2 (TabSheet1) is missing
             {3, "Controlling device"},
@@ -142,26 +65,26 @@ struct Languages : Window {
 
 TEST_F(Languages, WithoutAKnownSettingTheRussianTextsStayAndMessagesAreEmpty) {
     Folder->SetLanguage(std::nullopt);
-    TMainForm* form = Start(*Folder);
+    StartIn(*Folder);
     const std::vector<std::string> russian = Texts();
     EXPECT_EQ(form->Label1->Caption(), "Нет связи");
     EXPECT_EQ(form->ControlDeviceRadioGroup->Caption(), "Управляющее устройство прибором");
-    EXPECT_TRUE(AllMessagesEmpty(form));
+    EXPECT_TRUE(AllMessagesEmpty());
     EXPECT_EQ(form->LangDll, nullptr);
 
     // Compared exactly, letter case included; a known language without its libraries changes nothing either.
     for (const char* setting : {"english", "Error", "ENGLISH", "", "Turkish"}) {
         Folder->SetLanguage(setting);
-        form = Start(*Folder);
+        StartIn(*Folder);
         EXPECT_EQ(Texts(), russian) << setting;
-        EXPECT_TRUE(AllMessagesEmpty(form)) << setting;
+        EXPECT_TRUE(AllMessagesEmpty()) << setting;
     }
     EXPECT_TRUE(Headless().Scripted.Boxes.empty());
 }
 
 TEST_F(Languages, StringsReplaceTheTextsWithTheirNumbers) {
     Folder->SetLanguage("English");
-    TMainForm* form = Start(*Folder);
+    StartIn(*Folder);
     EXPECT_NE(form->LangDll, nullptr);
     EXPECT_NE(form->MessDll, nullptr);
     EXPECT_EQ(form->Label1->Caption(), "Nothing linked");
@@ -187,7 +110,7 @@ TEST_F(Languages, StringsReplaceTheTextsWithTheirNumbers) {
 
 TEST_F(Languages, TheMessagesLibraryFillsMessageTableFromString1000) {
     Folder->SetLanguage("English");
-    TMainForm* form = Start(*Folder);
+    StartIn(*Folder);
     std::map<int, std::string> expected{{0, "first"}, {5, Repeat("щ", 99)}, {499, "last"}};
     for (int i = 0; i < TMainForm::MessageCount; ++i)
         EXPECT_EQ(form->MessageTable[i], expected.count(i) ? expected[i] : "") << "entry " << i;
@@ -195,7 +118,7 @@ TEST_F(Languages, TheMessagesLibraryFillsMessageTableFromString1000) {
 
 TEST_F(Languages, LibraryMessagesAreFormattedWithOnlyTheGivenArguments) {
     Folder->SetLanguage(std::nullopt);
-    TMainForm* form = Start(*Folder);
+    StartIn(*Folder);
     struct Case { std::string format; std::vector<FormatArg> args; std::string shown; };
     const std::vector<Case> cases{
         {"Порт COM%d занят", {int64_t(3)}, "Порт COM3 занят"},
@@ -212,11 +135,10 @@ TEST_F(Languages, LibraryMessagesAreFormattedWithOnlyTheGivenArguments) {
 // ---- The UI-text export ----
 
 struct Export : Window {
-    ProgramFolder folder;
-    TMainForm* form = nullptr;
+    ProgramFolder folder{"relset47x"};
     void SetUp() override {
         folder.SetLanguage(std::nullopt);
-        form = Start(folder);
+        StartIn(folder);
     }
     void RunExport(int answer) {
         Headless().Scripted.BoxAnswers.push_back(answer);
@@ -318,9 +240,9 @@ TEST_F(Export, AHeaderFileThatCannotBeWrittenIsShownAndStopsTheExport) {
 // ---- Round trip: a library made from the export translates the window ----
 
 TEST_F(Window, ALibraryMadeFromTheExportTranslatesEveryTextByItsNumber) {
-    ProgramFolder folder;
+    ProgramFolder folder("relset47x");
     folder.SetLanguage(std::nullopt);
-    TMainForm* form = Start(folder);
+    StartIn(folder);
     std::map<std::string, int> selected;   // combo name -> selected item
     for (int i = 0; i < form->ComponentCount(); ++i)
         if (auto* combo = dynamic_cast<TComboBox*>(form->Components(i))) selected[combo->Name()] = combo->ItemIndex();
@@ -352,7 +274,7 @@ TEST_F(Window, ALibraryMadeFromTheExportTranslatesEveryTextByItsNumber) {
     ASSERT_EQ(folder.BuildLibrary("engmess.dll", messages), "");
 
     folder.SetLanguage("English");
-    form = Start(folder);
+    StartIn(folder);
     EXPECT_EQ(form->Label1->Caption(), "#1 Нет связи");
     EXPECT_EQ(form->ControlDeviceRadioGroup->Items()[7], "#11 Quelvar 560-ВЛ");
     for (int i = 0; i < TMainForm::MessageCount; ++i)

@@ -1,34 +1,27 @@
 // The main window as the user meets it: start-up state, link and work-mode choices, relay pages,
 // hints, item lists, the shell links, and the component order that numbers the texts.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "configurator/Main.h"
-#include "platform/vcl/Headless.h"
 #include "platform/win/Shell.h"
+#include "tests/configurator/RelsetFixture.h"
 
 namespace {
 
-struct MainWindow : ::testing::Test {
-    TMainForm* form = nullptr;
+struct MainWindow : RelsetWindow {
     std::vector<std::vector<std::string>> launched;
     bool launchSucceeds = true;
 
     void SetUp() override {
-        Headless().Scripted.Clear();
         SetShellLauncher([this](const std::vector<std::string>& argv, const std::string&) {
             launched.push_back(argv);
             return launchSucceeds;
         });
-        Application->CreateForm(MainForm);
-        form = MainForm;
-        form->Show();
+        RelsetWindow::SetUp();
     }
     void TearDown() override {
-        Application->Reset();
+        RelsetWindow::TearDown();
         SetShellLauncher(nullptr);
     }
 
@@ -44,15 +37,6 @@ struct MainWindow : ::testing::Test {
             if (form->Rele[r]->TabVisible()) shown.push_back(r);
         return shown;
     }
-    // Which of Connect, Cancel, Write, Read, Save, Load are enabled, as "CcWRSL" letters or "-".
-    std::string DeviceButtons() const {
-        std::string s;
-        TControl* buttons[] = {form->ConnectButton, form->CancelButton, form->WriteButton,
-                               form->ReadButton, form->SaveButton, form->LoadButton};
-        const char* letters = "CcWRSL";
-        for (int i = 0; i < 6; ++i) s += buttons[i]->Enabled() ? letters[i] : '-';
-        return s;
-    }
 };
 
 const std::vector<int> AllRelays{1, 2, 3, 4, 5, 6, 7, 8};
@@ -67,7 +51,7 @@ TEST_F(MainWindow, StartsOnLineWithTheUsbLinkAndAllRelayPages) {
 
     EXPECT_EQ(form->MainStatusBar->SimpleText(), "Версия v2_0");
     EXPECT_EQ(form->WorkMode->Text(), "on-line");
-    EXPECT_EQ(DeviceButtons(), "C-----");
+    EXPECT_EQ(Buttons(), "C-----");
     EXPECT_EQ(form->PortNumber->Text(), "com 1");
     EXPECT_FALSE(form->PortNumber->Enabled());
     EXPECT_TRUE(form->USB->Checked());
@@ -121,7 +105,7 @@ TEST_F(MainWindow, WorkModeChoiceSetsButtonsModelAndPages) {
         ASSERT_TRUE(form->WorkMode->UserSelect(c.item));
         EXPECT_EQ(form->DeviceModel, c.model) << "item " << c.item;
         EXPECT_EQ(ShownRelayTabs(), c.pages) << "item " << c.item;
-        EXPECT_EQ(DeviceButtons(), c.buttons) << "item " << c.item;
+        EXPECT_EQ(Buttons(), c.buttons) << "item " << c.item;
         EXPECT_EQ(form->PortNumber->Enabled(), c.port) << "item " << c.item;
         EXPECT_EQ(form->PortNumber->ItemIndex(), c.item == 2 ? 0 : 4) << "item " << c.item;
         EXPECT_TRUE(form->USB->Checked());
@@ -132,7 +116,7 @@ TEST_F(MainWindow, WorkModeSetFromCodeRunsNothing) {
     form->WorkMode->SetItemIndex(0);
     EXPECT_EQ(form->DeviceModel, 0);
     EXPECT_EQ(ShownRelayTabs(), AllRelays);
-    EXPECT_EQ(DeviceButtons(), "C-----");
+    EXPECT_EQ(Buttons(), "C-----");
 }
 
 TEST_F(MainWindow, LinkChoicePaintsTheChosenLinkAndSwitchesThePortNumber) {
@@ -159,7 +143,7 @@ TEST_F(MainWindow, ShowRelayTabsFollowsTheDeviceModel) {
         form->DeviceModel = c.model;
         form->ShowRelayTabs();
         EXPECT_EQ(ShownRelayTabs(), c.pages) << "model " << c.model;
-        EXPECT_EQ(DeviceButtons(), "C-WRSL") << "model " << c.model;
+        EXPECT_EQ(Buttons(), "C-WRSL") << "model " << c.model;
     }
 }
 

@@ -7,51 +7,33 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
-#include "tests/support/FifoGuard.h"
-#include "platform/vcl/SysUtils.h"
 #include "tests/configurator/SettingsFixture.h"
+#include "tests/support/FifoGuard.h"
+#include "tests/support/ShownBoxes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Files : SettingsWindow {
-    fs::path dir;
+    TTempFolder folder{"cfgtest"};
 
     void SetUp() override {
         SettingsWindow::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "cfgtest-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
         for (int i = 0; i < TMainForm::MessageCount; ++i) form->MessageTable[i] = "message " + std::to_string(i);
-    }
-    void TearDown() override {
-        SettingsWindow::TearDown();
-        fs::remove_all(dir);
     }
 
     void Demo(int item) { ASSERT_TRUE(form->WorkMode->UserSelect(item)); }
     std::string Save(const std::string& name) {
-        Headless().Scripted.FileAnswers.push_back((dir / name).string());
+        Headless().Scripted.FileAnswers.push_back(folder.Path(name));
         EXPECT_TRUE(form->SaveButton->UserClick());
-        return (dir / name).string();
+        return folder.Path(name);
     }
     void Load(const std::string& path) {
         Headless().Scripted.FileAnswers.push_back(path);
         EXPECT_TRUE(form->LoadButton->UserClick());
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
     }
     // A file as the program writes it: the lines, each ended by CR LF.
     static std::string FileOf(const std::vector<std::string>& lines) {
@@ -65,18 +47,13 @@ struct Files : SettingsWindow {
         lines.push_back(model);
         return lines;
     }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const TShownBox& box : Headless().Scripted.Boxes) texts.push_back(box.Text);
-        return texts;
-    }
 };
 
 TEST_F(Files, SavingRightAfterStartWritesTheFactorySettingsAndTheModel) {
     Demo(1);
     std::string path = Save("first");
 
-    std::string bytes = Read(path + ".cfg");
+    std::string bytes = ReadBytes(path + ".cfg");
     SettingsImage expected = FactoryImage();
     expected[0] = 96;
     expected[57] = 255;
@@ -110,10 +87,10 @@ TEST_F(Files, SavingAgainReplacesTheFileWithoutAsking) {
     std::string path = Save("same.cfg");
     SelectMode(2, 1);
     Save("same.cfg");
-    EXPECT_EQ(Read(path), FileOf(LinesOf(form->FormToImage(), "6")));
+    EXPECT_EQ(ReadBytes(path), FileOf(LinesOf(form->FormToImage(), "6")));
     EXPECT_EQ(Headless().Scripted.FileDialogs.back().FileName, "471");
     EXPECT_TRUE(Headless().Scripted.Boxes.empty());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(Files, CancelledDialogsChangeNothing) {
@@ -124,7 +101,7 @@ TEST_F(Files, CancelledDialogsChangeNothing) {
     ASSERT_TRUE(form->LoadButton->UserClick());
     EXPECT_EQ(form->MainStatusBar->SimpleText(), "Версия v2_0");
     EXPECT_EQ(form->ListBox2->Items().Count(), 0);
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::is_empty(folder.Dir));
 }
 
 TEST_F(Files, LoadingChecksTheModelLine) {
@@ -134,12 +111,12 @@ TEST_F(Files, LoadingChecksTheModelLine) {
     SelectMode(7, 2);
     ASSERT_TRUE(form->LoopBox(4, 33)->UserClick());
     SettingsImage saved = form->FormToImage();
-    std::string file471 = Write("a.cfg", FileOf(LinesOf(saved, "6")));
-    std::string file472 = Write("b.cfg", FileOf(LinesOf(saved, "5")));
-    std::string file7 = Write("c.cfg", FileOf(LinesOf(saved, "7")));
+    std::string file471 = folder.Write("a.cfg", FileOf(LinesOf(saved, "6")));
+    std::string file472 = folder.Write("b.cfg", FileOf(LinesOf(saved, "5")));
+    std::string file7 = folder.Write("c.cfg", FileOf(LinesOf(saved, "7")));
     std::vector<std::string> longer = LinesOf(saved, "5");
     longer.insert(longer.end(), {"not a number", "", "99"});
-    std::string fileLonger = Write("d.cfg", FileOf(longer));
+    std::string fileLonger = folder.Write("d.cfg", FileOf(longer));
 
     struct Case { int demo; std::string file; std::vector<std::string> boxes; bool loads; };
     const std::vector<Case> cases{
@@ -201,7 +178,7 @@ TEST_F(Files, MalformedFilesShowTheErrorAndKeepEverySetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Headless().Scripted.Clear();
-        Load(Write(c.name, c.bytes));
+        Load(folder.Write(c.name, c.bytes));
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.error});
         EXPECT_EQ(form->FormToImage(), before);
         EXPECT_EQ(Mode(5)->ItemIndex(), 4);
@@ -209,7 +186,7 @@ TEST_F(Files, MalformedFilesShowTheErrorAndKeepEverySetting) {
     }
 
     Headless().Scripted.Clear();
-    std::string missing = (dir / "missing.cfg").string();
+    std::string missing = folder.Path("missing.cfg");
     Load(missing);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open file \"" + missing + "\"."});
     EXPECT_EQ(form->FormToImage(), before);
@@ -220,15 +197,15 @@ TEST_F(Files, AFileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
     std::string path = Save("nowhere/x.cfg");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot create file \"" + path + "\"."});
     EXPECT_EQ(form->MainStatusBar->SimpleText(), "Версия v2_0");
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::is_empty(folder.Dir));
 
     // A folder in the way of the chosen name stays as it was.
-    fs::create_directory(dir / "taken.cfg");
+    fs::create_directory(folder.Dir / "taken.cfg");
     Headless().Scripted.Clear();
     Save("taken.cfg");
     EXPECT_EQ(BoxTexts().size(), 1u);
-    EXPECT_TRUE(fs::is_directory(dir / "taken.cfg"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_directory(folder.Dir / "taken.cfg"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(Files, ATimeWithoutASelectionIsSavedAsTheByteAWriteSendsAndLoadsAgain) {
@@ -242,7 +219,7 @@ TEST_F(Files, ATimeWithoutASelectionIsSavedAsTheByteAWriteSendsAndLoadsAgain) {
     for (int32_t& value : sent) value &= 255;   // what a write gives the device
     ASSERT_EQ(sent[79 + 15], 255);
     std::string path = Save("signed.cfg");
-    EXPECT_EQ(Read(path), FileOf(LinesOf(sent, "5")));
+    EXPECT_EQ(ReadBytes(path), FileOf(LinesOf(sent, "5")));
 
     Factory();
     Load(path);
@@ -263,15 +240,15 @@ TEST_F(Files, HostileFilesLoadAsSettingsOrFailAtOnceAndChangeNothing) {
     const SettingsImage before = form->FormToImage();
 
     // 129 good lines, then a million more and a sparse end up to 200 MB, none of which is read.
-    std::string big = Write("big.cfg", FileOf(LinesOf(saved, "5")));
+    std::string big = folder.Write("big.cfg", FileOf(LinesOf(saved, "5")));
     {
         std::ofstream out(big, std::ios::binary | std::ios::app);
         const std::string more(3 << 20, '\n');
         out << more;
     }
     ASSERT_EQ(::truncate(big.c_str(), 200 << 20), 0);
-    TFifoGuard fifo((dir / "fifo.cfg").string());
-    fs::create_directory(dir / "folder.cfg");
+    TFifoGuard fifo(folder.Path("fifo.cfg"));
+    fs::create_directory(folder.Dir / "folder.cfg");
     auto notRegular = [](const std::string& path) {
         return "Cannot open file \"" + path + "\". Not a regular file.";
     };
@@ -279,7 +256,7 @@ TEST_F(Files, HostileFilesLoadAsSettingsOrFailAtOnceAndChangeNothing) {
     struct Case { std::string path; std::vector<std::string> boxes; bool loads; };
     const std::vector<Case> cases{
         {fifo.Path(), {notRegular(fifo.Path())}, false},
-        {(dir / "folder.cfg").string(), {notRegular((dir / "folder.cfg").string())}, false},
+        {folder.Path("folder.cfg"), {notRegular(folder.Path("folder.cfg"))}, false},
         {big, {}, true},
     };
     for (const Case& c : cases) {
@@ -295,56 +272,53 @@ TEST_F(Files, HostileFilesLoadAsSettingsOrFailAtOnceAndChangeNothing) {
     EXPECT_FALSE(fifo.Done()) << "the load waited on the FIFO";
 
     // Chosen for a save, a FIFO or a folder is left as it is.
-    for (const std::string& path : {fifo.Path(), (dir / "folder.cfg").string()}) {
+    for (const std::string& path : {fifo.Path(), folder.Path("folder.cfg")}) {
         Headless().Scripted.Clear();
         Save(fs::path(path).filename().string());
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot create file \"" + path + "\". Not a regular file."});
     }
     EXPECT_TRUE(fs::is_fifo(fifo.Path()));
-    EXPECT_TRUE(fs::is_empty(dir / "folder.cfg"));
+    EXPECT_TRUE(fs::is_empty(folder.Dir / "folder.cfg"));
     EXPECT_EQ(fs::file_size(big), uintmax_t(200) << 20);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir), fs::directory_iterator()), 3);
 }
+
+// Started by the test, in a program folder of its own.
+struct SettingFileInPlace : RelsetWindow {
+    ProgramFolder folder{"relset47x"};
+    void SetUp() override {}
+};
 
 // The language setting file and the libraries it names are files from outside too: a FIFO or a folder
 // in their place must neither hold the window's creation nor keep it from showing.
-TEST(SettingFileInPlace, TheWindowShowsWithItsOwnTextsWhateverStandsInTheSettingsPlace) {
-    std::string pattern = (fs::temp_directory_path() / "relset47x-ini-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    const fs::path folder = pattern;
-    OverrideApplicationExeName((folder / "relset47x").string());
-    const fs::path ini = folder / "relset47x.INI";
-
+TEST_F(SettingFileInPlace, TheWindowShowsWithItsOwnTextsWhateverStandsInTheSettingsPlace) {
+    const std::string ini = folder.Ini().string();
     struct Case { std::string what; std::function<std::unique_ptr<TFifoGuard>()> lay; };
     const std::vector<Case> cases{
-        {"a FIFO as the INI", [&] { return std::make_unique<TFifoGuard>(ini.string()); }},
+        {"a FIFO as the INI", [&] { return std::make_unique<TFifoGuard>(ini); }},
         {"a folder as the INI", [&] { fs::create_directory(ini); return nullptr; }},
         {"FIFOs as the libraries",
          [&] {
-             std::ofstream(ini, std::ios::binary) << "[Lang]\r\nDefault=English\r\n";
-             auto messages = std::make_unique<TFifoGuard>((folder / "engmess.dll").string());
-             fs::create_directory(folder / "englng.dll");
+             folder.SetLanguage("English");
+             auto messages = std::make_unique<TFifoGuard>(folder.Path("engmess.dll"));
+             fs::create_directory(folder.Dir / "englng.dll");
              return messages;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Headless().Scripted.Clear();
         std::unique_ptr<TFifoGuard> fifo = c.lay();
-        Application->CreateForm(MainForm);
-        MainForm->Show();
-        EXPECT_TRUE(MainForm->Visible());
-        EXPECT_EQ(MainForm->TabSheet1->Caption(), "  Главная  ");
-        EXPECT_EQ(MainForm->MessageTable[8], "");
+        StartIn(folder);
+        EXPECT_TRUE(form->Visible());
+        EXPECT_EQ(form->TabSheet1->Caption(), "  Главная  ");
+        EXPECT_EQ(form->MessageTable[8], "");
         EXPECT_TRUE(Headless().Scripted.Boxes.empty());
         if (fifo) { EXPECT_FALSE(fifo->Done()) << "the window waited on the FIFO"; }
         Application->Reset();
         fifo.reset();
-        for (const char* name : {"relset47x.INI", "englng.dll", "engmess.dll"}) fs::remove_all(folder / name);
+        for (const char* name : {"relset47x.INI", "englng.dll", "engmess.dll"}) fs::remove_all(folder.Dir / name);
     }
-    OverrideApplicationExeName("");
-    EXPECT_TRUE(fs::is_empty(folder));
-    fs::remove_all(folder);
+    EXPECT_TRUE(fs::is_empty(folder.Dir));
 }
 
 }  // namespace

@@ -1,28 +1,12 @@
-// The real main window on the headless widgetset, with short ways to its per-relay controls and
-// the state of boxes and combos as a person sees it.
+// The main window with short ways to its per-relay controls and the state of boxes and combos as
+// a person sees it.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "configurator/Main.h"
-#include "platform/vcl/Headless.h"
+#include "tests/configurator/RelsetFixture.h"
 
-struct SettingsWindow : ::testing::Test {
-    TMainForm* form = nullptr;
-
-    void SetUp() override {
-        Headless().Scripted.Clear();
-        Application->CreateForm(MainForm);
-        form = MainForm;
-        form->Show();
-    }
-    void TearDown() override {
-        Application->Reset();
-        Headless().Scripted.Clear();
-    }
-
+struct SettingsWindow : RelsetWindow {
     TCheckBox* Box(const char* family, int r) const { return form->Relay<TCheckBox>(family, r); }
     TComboBox* Combo(const char* family, int r) const { return form->Relay<TComboBox>(family, r); }
     TRadioGroup* Mode(int r) const { return form->Relay<TRadioGroup>("ReleWorkMode", r); }

@@ -12,23 +12,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/base/Bitmap.h"
+#include "tests/support/Bytes.h"
 
 extern char** environ;
 
 namespace resource_dll_detail {
-
-inline std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the tool in folder dir; "" when it succeeded, else its name and messages.
 inline std::string Run(const std::vector<std::string>& args, const std::string& dir, const std::string& log) {
@@ -49,7 +42,7 @@ inline std::string Run(const std::vector<std::string>& args, const std::string& 
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return args[0] + ": lost track of the tool";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-    return args[0] + " failed:\n" + ReadWhole(log);
+    return args[0] + " failed:\n" + ReadBytes(log);
 }
 
 }  // namespace resource_dll_detail

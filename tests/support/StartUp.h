@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/Bytes.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
@@ -97,12 +98,12 @@ TEST_P(StartUp, ShowsItsWindowAndEndsCleanlyWhenClosed) {
         if (!window) std::this_thread::sleep_for(100ms);
     }
     if (!window && !ended) WaitEnd(program, 0s);
-    ASSERT_NE(window, 0u) << "no window titled \"" << p.title << "\" appeared\n" << ReadAll(errors);
+    ASSERT_NE(window, 0u) << "no window titled \"" << p.title << "\" appeared\n" << ReadBytes(errors);
     std::this_thread::sleep_for(1s);   // the program goes on starting after its window first shows
     x11.AskToClose(window);
 
-    EXPECT_EQ(WaitEnd(program, 60s), 0) << ReadAll(errors);
-    const std::string report = ReadAll(errors);
+    EXPECT_EQ(WaitEnd(program, 60s), 0) << ReadBytes(errors);
+    const std::string report = ReadBytes(errors);
     for (const char* sign : {"runtime error", "Sanitizer", "SUMMARY:"})
         EXPECT_EQ(report.find(sign), std::string::npos) << report;
 }

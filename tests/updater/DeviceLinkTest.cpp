@@ -10,17 +10,10 @@ namespace {
 
 using namespace updater_test;
 
-struct DeviceLink : Link {
-    std::unique_ptr<TSimUsbDevice> device;
+struct DeviceLink : LinkWith<TSimUsbDevice> {
     void SetUp() override {
         Link::SetUp();
-        device = std::make_unique<TSimUsbDevice>(11, 45);
-        sim = device.get();
-    }
-    void TearDown() override {
-        Link::TearDown();
-        sim = nullptr;
-        device.reset();
+        Plug(std::make_unique<TSimUsbDevice>(11, 45));
     }
     static std::vector<uint8_t> Answer(uint8_t type, uint8_t version) {
         std::vector<uint8_t> a{0x55, 0x55, type, version, 0, 0, 0, 0};
@@ -84,8 +77,7 @@ TEST_F(DeviceLink, AWrongCrcKeepsThePipesAndABadHeaderClosesThem) {
 }
 
 TEST_F(DeviceLink, NoDeviceMeansABoxAndNoThread) {
-    device.reset();
-    sim = nullptr;
+    Unplug();
     Init();
     ASSERT_EQ(Headless().Scripted.Boxes.size(), 1u);
     EXPECT_EQ(Headless().Scripted.Boxes[0].Text, "m137");

@@ -14,8 +14,8 @@ namespace {
 
 using namespace updater_test;
 
-struct FirmwareFile : Updater {
-    ProgramFolder folder;
+struct FirmwareFile : ReprogWindow {
+    ProgramFolder folder{"Reprog"};
     void SetUp() override {
         StartIn(folder);
         FillMessages({49, 50, 513, 516, 523, 524, 525, 526});
@@ -23,9 +23,8 @@ struct FirmwareFile : Updater {
     }
     // A file with the header 55 55 type version n(2) and the payload.
     std::string Write(const std::string& name, std::vector<uint8_t> bytes) {
-        const std::string path = (folder.Dir / name).string();
-        WriteBytes(path, std::string(bytes.begin(), bytes.end()));
-        return path;
+        WriteBytes(folder.Dir / name, bytes);
+        return folder.Path(name);
     }
     static std::vector<uint8_t> File(uint8_t type, uint8_t version, size_t payload = 3) {
         std::vector<uint8_t> bytes{0x55, 0x55, type, version, uint8_t((payload - 1) >> 8), uint8_t(payload - 1)};

@@ -1,35 +1,21 @@
 // The updater's languages with real language libraries beside the program: which texts the user
 // sees, MessageTable, the logo per language, and the bytes of the UI-text export.
 #include "platform/win/CodePage.h"
+#include "tests/support/CrLfLines.h"
 #include "tests/updater/ReprogFixture.h"
 
 namespace {
 
 using namespace updater_test;
 
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
-    EXPECT_EQ(start, bytes.size()) << "the file does not end with CR LF";
-    return lines;
-}
-
 TBitmap Picture(uint32_t colour) { return TBitmap{3, 2, std::vector<uint32_t>(6, colour)}; }
 
-struct Languages : Updater {
+struct Languages : ReprogWindow {
     static inline ProgramFolder* Folder = nullptr;
     static inline std::string BuildError;
 
     static void SetUpTestSuite() {
-        Folder = new ProgramFolder;
+        Folder = new ProgramFolder("Reprog");
         BuildError = Folder->BuildLibrary("englng.dll", {
             {1, "Reprog - firmware update"},
             {2, "0 %"},
@@ -109,7 +95,7 @@ TEST_F(Languages, RussianTakesItsOwnLogoAndKeepsTheDesignTexts) {
 
 // ---- The UI-text export ----
 
-struct Export : Updater {
+struct Export : ReprogWindow {
     ProgramFolder folder{"Reprog.exe"};
     void SetUp() override { StartIn(folder); }
     fs::path Header() const { return folder.Dir / "Reprog_outf.h"; }

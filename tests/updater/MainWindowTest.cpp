@@ -6,8 +6,8 @@ namespace {
 
 using namespace updater_test;
 
-struct MainWindow : Updater {
-    ProgramFolder folder;
+struct MainWindow : ReprogWindow {
+    ProgramFolder folder{"Reprog"};
     void SetUp() override { StartIn(folder); }
     fs::path PortStore() const { return folder.Dir / "config/registry/HKEY_CURRENT_USER/Software/Reprog.ini"; }
 };

@@ -6,19 +6,11 @@ namespace {
 
 using namespace updater_test;
 
-struct ModuleLink : Link {
-    std::unique_ptr<TSimLoader> device;
+struct ModuleLink : LinkWith<TSimLoader> {
     void SetUp() override {
         Link::SetUp();
-        device = std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 20);
-        device->AttachAsAdapter();
-        sim = device.get();
+        Plug(std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 20)).AttachAsAdapter();
         ChooseUsb(1);
-    }
-    void TearDown() override {
-        Link::TearDown();
-        sim = nullptr;
-        device.reset();
     }
 };
 
@@ -92,12 +84,9 @@ TEST_F(ModuleLink, NoFinalStatusWithinTheTimeOutFailsTheRun) {
 }
 
 TEST_F(ModuleLink, OverARealTtyEachIdentificationDeliversItsVerdictAndARunProgramsTheDevice) {
-    sim = nullptr;
-    device.reset();
+    Unplug();
     clock.reset();   // real time on a real tty
-    device = std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 7, TSimTransport::Pty);
-    device->AttachAsAdapter();
-    sim = device.get();
+    Plug(std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 7, TSimTransport::Pty)).AttachAsAdapter();
     for (int i = 0; i < 50; ++i) {
         form->InitButton->SetEnabled(true);
         Init();
@@ -117,8 +106,7 @@ TEST_F(ModuleLink, OverARealTtyEachIdentificationDeliversItsVerdictAndARunProgra
 }
 
 TEST_F(ModuleLink, AModuleThatCannotBeOpenedIsReported) {
-    sim = nullptr;
-    device.reset();   // the adapter leads nowhere now
+    Unplug();   // the adapter leads nowhere now
     SetAdapterPath((folder.Dir / "no-adapter").string());
     std::vector<std::string> errors;
     Headless().OnShowModal = [&](TForm* f) {

@@ -25,8 +25,8 @@ public:
     TDialogService& Dialogs() override { return Headless().Scripted; }
 };
 
-struct Link : Updater {
-    ProgramFolder folder;
+struct Link : ReprogWindow {
+    ProgramFolder folder{"Reprog"};
     std::unique_ptr<TFastClock> clock;
     TRecordingWidgetset recording;
     TSimDevice* sim = nullptr;   // the device on the link: its records are complete after each operation
@@ -42,7 +42,7 @@ struct Link : Updater {
         Stop();
         WaitThreadsGone();
         SetWidgetset(nullptr);
-        Updater::TearDown();
+        ReprogWindow::TearDown();
         clock.reset();
     }
     // Serves the thread's calls until it has ended and freed itself (10 s of real time at most).
@@ -109,6 +109,25 @@ struct Link : Updater {
         for (size_t i = 1; i < times.size(); ++i)
             if (times[i] != times[i - 1]) gaps[i] = times[i] - times[i - 1];
         return gaps;
+    }
+};
+
+// A link with one simulated device of the given kind on it, which is also the fixture's sim.
+template <class TDevice> struct LinkWith : Link {
+    std::unique_ptr<TDevice> device;
+
+    void TearDown() override {
+        Link::TearDown();
+        Unplug();
+    }
+    TDevice& Plug(std::unique_ptr<TDevice> plugged) {
+        device = std::move(plugged);
+        sim = device.get();
+        return *device;
+    }
+    void Unplug() {
+        sim = nullptr;
+        device.reset();
     }
 };
 

@@ -7,19 +7,11 @@ namespace {
 
 using namespace updater_test;
 
-struct SerialLink : Link {
-    std::unique_ptr<TSimLoader> device;
+struct SerialLink : LinkWith<TSimLoader> {
     void SetUp() override {
         Link::SetUp();
-        device = std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 7);
-        device->AttachAsComPort(3);
-        sim = device.get();
+        Plug(std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 7)).AttachAsComPort(3);
         ChooseSerial(3);
-    }
-    void TearDown() override {
-        Link::TearDown();
-        sim = nullptr;
-        device.reset();
     }
     std::vector<uint8_t> Answer(uint8_t type) {
         std::vector<uint8_t> a{0x55, 0x55, type, 0};
@@ -58,12 +50,9 @@ TEST_F(SerialLink, TheTypeLabelNamesKnownTypesAndShowsOthersAsNumbers) {
 }
 
 TEST_F(SerialLink, IdentifiesOverARealTtyInRealTime) {
-    sim = nullptr;
-    device.reset();
+    Unplug();
     clock.reset();
-    device = std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 8, TSimTransport::Pty);
-    device->AttachAsComPort(3);
-    sim = device.get();
+    Plug(std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 8, TSimTransport::Pty)).AttachAsComPort(3);
     Init();
     EXPECT_EQ(device->Verdicts(), std::vector<uint8_t>{0x00});
     EXPECT_EQ(form->TypeLabel->Caption(), "m514");

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "configurator/Drawing.h"
-#include "configurator/Main.h"
 #include "platform/chart/Printers.h"
-#include "platform/vcl/Headless.h"
+#include "tests/configurator/RelsetFixture.h"
 
 struct Pt {
     double X, Y;
@@ -38,40 +37,34 @@ inline ::testing::AssertionResult SamePoints(const std::vector<Pt>& expected, co
                                          << Show(got);
 }
 
-struct DiagramWindow : ::testing::Test {
-    TMainForm* main = nullptr;
+struct DiagramWindow : RelsetWindow {
     TDrawForm* draw = nullptr;
 
-    void SetUp() override {
-        Headless().Scripted.Clear();
-        Application->CreateForm(MainForm);
+    void CreateForms() override {
+        RelsetWindow::CreateForms();
         Application->CreateForm(DrawForm);
-        main = MainForm;
         draw = DrawForm;
-        main->Show();
-        for (int i = 0; i < TMainForm::MessageCount; ++i) main->MessageTable[i] = "m" + std::to_string(i);
+    }
+    void SetUp() override {
+        RelsetWindow::SetUp();
+        NumberMessages();
         RecordingPrinter().Calls.clear();
         RecordingPrinter().Fails = false;
-    }
-    void TearDown() override {
-        Application->Reset();
-        Headless().Scripted.Clear();
-        Screen->SetCursor(crDefault);
     }
 
     TLineSeries* Line(int n) const { return draw->Line(n); }
     TChartShape* Shape(int n) const { return draw->Shape(n); }
-    TComboBox* Combo(const char* family, int r) const { return main->Relay<TComboBox>(family, r); }
+    TComboBox* Combo(const char* family, int r) const { return form->Relay<TComboBox>(family, r); }
 
     // Relay r's settings as code sets them: loops 1..loops bound, the named events, the item indexes of
     // Тр, Тз and Тд, inversion.
     void Relay(int r, int loops, std::vector<const char*> events, int iR, int iZ, int iD, bool inverted = false) {
-        main->PageControl2->SetActivePageIndex(r - 1);
-        for (int l = 1; l <= 48; ++l) main->LoopBox(r, l)->SetChecked(l <= loops);
+        form->PageControl2->SetActivePageIndex(r - 1);
+        for (int l = 1; l <= 48; ++l) form->LoopBox(r, l)->SetChecked(l <= loops);
         for (const char* e : {"AlarmEvent", "ErrorFire", "AttentionFire", "OnOffLine", "OnOffAllLine", "ErrorPower",
                               "BoxDamage", "NoConnect", "RadioChanBlck", "PowerCD", "DamageCD", "OwnDamage"})
-            main->Relay<TCheckBox>(e, r)->SetChecked(false);
-        for (const char* e : events) main->Relay<TCheckBox>(e, r)->SetChecked(true);
+            form->Relay<TCheckBox>(e, r)->SetChecked(false);
+        for (const char* e : events) form->Relay<TCheckBox>(e, r)->SetChecked(true);
         Combo("TimeRzmk", r)->SetItemIndex(iR);
         Combo("TimeZmk", r)->SetItemIndex(iZ);
         Combo("TimePeriod", r)->SetItemIndex(iD);

@@ -126,7 +126,7 @@ TEST_F(Kit, TimeBarLengthsStepEvery24Seconds) {
         EXPECT_EQ(bars[1], c.open) << "Тз " << c.iZ << " Тр " << c.iR;
     }
     // The lists of the relay on the active page.
-    main->PageControl2->SetActivePageIndex(2);
+    form->PageControl2->SetActivePageIndex(2);
     Combo("TimeZmk", 3)->SetItemIndex(200);
     Combo("TimeRzmk", 3)->SetItemIndex(100);
     auto bars = draw->TimeBarLengths();

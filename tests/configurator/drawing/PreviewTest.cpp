@@ -6,9 +6,9 @@ namespace {
 using Preview = DiagramWindow;
 
 TEST_F(Preview, WithARedCaptionTheTimerFollowsTheMouseOverTheRelayArea) {
-    main->SetBounds(200, 100, main->Width(), main->Height());
-    main->Graph->Font().SetColor(clRed);
-    TBevel* bevel = main->Bevel10;
+    form->SetBounds(200, 100, form->Width(), form->Height());
+    form->Graph->Font().SetColor(clRed);
+    TBevel* bevel = form->Bevel10;
     const int bevelLeft = bevel->Left(), bevelTop = bevel->Top();
     // dx, dy: the mouse from the window's left and top edges; page: PageControl1's active page.
     struct Case { int dx, dy, page; bool overArea; };
@@ -19,23 +19,23 @@ TEST_F(Preview, WithARedCaptionTheTimerFollowsTheMouseOverTheRelayArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy << " page " << c.page);
-        main->PageControl1->SetActivePageIndex(c.page);
+        form->PageControl1->SetActivePageIndex(c.page);
         Headless().MousePos = {200 + c.dx, 100 + c.dy};
         // Everything the tick may set, set otherwise first.
-        main->GraphPanel->SetVisible(c.overArea);
+        form->GraphPanel->SetVisible(c.overArea);
         Screen->SetCursor(crHandPoint);
         bevel->SetBounds(bevelLeft, bevelTop, 100, 20);
         bevel->Style = TBevelStyle::bsRaised;
         // Each case is the timer's next tick: it restarted after the one before.
         Headless().AdvanceTime(80);
-        EXPECT_TRUE(main->Timer2->Enabled());
+        EXPECT_TRUE(form->Timer2->Enabled());
         if (c.overArea) {
-            EXPECT_FALSE(main->GraphPanel->Visible());
+            EXPECT_FALSE(form->GraphPanel->Visible());
             EXPECT_EQ(Screen->Cursor(), crDrag);
             EXPECT_EQ(bevel->Width(), 100);   // the bevel is left alone
             EXPECT_EQ(bevel->Style, TBevelStyle::bsRaised);
         } else {
-            EXPECT_TRUE(main->GraphPanel->Visible());
+            EXPECT_TRUE(form->GraphPanel->Visible());
             EXPECT_EQ(Screen->Cursor(), crDefault);
             EXPECT_EQ(bevel->Left(), bevelLeft);
             EXPECT_EQ(bevel->Top(), bevelTop);
@@ -45,20 +45,20 @@ TEST_F(Preview, WithARedCaptionTheTimerFollowsTheMouseOverTheRelayArea) {
         }
     }
     // Without the red caption a tick changes none of them.
-    main->Graph->Font().SetColor(clWindowText);
+    form->Graph->Font().SetColor(clWindowText);
     Headless().MousePos = {400, 300};
-    main->PageControl1->SetActivePageIndex(1);
+    form->PageControl1->SetActivePageIndex(1);
     Screen->SetCursor(crHandPoint);
     bevel->SetBounds(bevelLeft, bevelTop, 100, 20);
     Headless().AdvanceTime(80);
-    EXPECT_TRUE(main->GraphPanel->Visible());
+    EXPECT_TRUE(form->GraphPanel->Visible());
     EXPECT_EQ(Screen->Cursor(), crHandPoint);
     EXPECT_EQ(bevel->Width(), 100);
-    EXPECT_TRUE(main->Timer2->Enabled());
+    EXPECT_TRUE(form->Timer2->Enabled());
 }
 
 TEST_F(Preview, PreviewChartHasItsDesignSize) {
-    auto* preview = main->Find<TChart>("Chart1");
+    auto* preview = form->Find<TChart>("Chart1");
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->Width(), 414);
     EXPECT_EQ(preview->Height(), 236);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/configurator/drawing/DrawingFixture.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using Window = DiagramWindow;
 
 TEST_F(Window, FrameIsDrawnOnEveryRunAndNothingElseWithoutLoops) {
     Relay(1, 0, {"AlarmEvent"}, 10, 10, 0);
-    main->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(3);
+    form->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(3);
     for (int run = 0; run < 3; ++run) draw->GraphResult(nullptr);
 
     EXPECT_EQ(Line(27)->Count(), 200);
@@ -37,7 +38,7 @@ TEST_F(Window, FrameIsDrawnOnEveryRunAndNothingElseWithoutLoops) {
     EXPECT_EQ(Line(2)->Count(), 0);
     EXPECT_EQ(draw->Rzmk->Caption(), Combo("TimeRzmk", 1)->Text());   // drawn or not, the shown relay
 
-    main->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(-1);
+    form->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(-1);
     Relay(1, 2, {"AlarmEvent"}, 0, 0, 5);   // both times "---": still no diagram
     draw->GraphResult(nullptr);
     EXPECT_EQ(Line(2)->Count(), 0);
@@ -189,25 +190,25 @@ TEST_F(Window, ClockBackAndTheColourButtons) {
 TEST_F(Window, GraphButtonDrawsThenShowsTheWindowModally) {
     Relay(1, 1, {"AlarmEvent", "OnOffLine"}, 255, 0, 0);
     bool backed = false;
-    Headless().OnShowModal = [&](TForm* form) {
-        EXPECT_EQ(form, draw);
+    Headless().OnShowModal = [&](TForm* shown) {
+        EXPECT_EQ(shown, draw);
         EXPECT_GT(Line(2)->Count(), 0);   // drawn before it shows
-        form->Show();
+        shown->Show();
         backed = draw->Back->UserClick();
-        return form->ModalResult();
+        return shown->ModalResult();
     };
-    main->Graph->Click();
+    form->Graph->Click();
     Headless().OnShowModal = nullptr;
     EXPECT_TRUE(backed);
     EXPECT_EQ(Headless().ShownModal.back(), draw);
-    EXPECT_FALSE(main->Graph->Visible());
-    EXPECT_FALSE(main->GraphPanel->Visible());
+    EXPECT_FALSE(form->Graph->Visible());
+    EXPECT_FALSE(form->GraphPanel->Visible());
     // The preview chart on relay 1's page: a line series and 25 shapes, all blank.
-    auto* preview = main->Find<TChart>("Chart1");
+    auto* preview = form->Find<TChart>("Chart1");
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->Parent(), main->GraphPanel);
+    EXPECT_EQ(preview->Parent(), form->GraphPanel);
     EXPECT_EQ(preview->SeriesCount(), 26);
-    main->Relay<TCheckBox>("ErrorFire", 1)->SetChecked(true);
+    form->Relay<TCheckBox>("ErrorFire", 1)->SetChecked(true);
     EXPECT_TRUE(preview->Find<TChartShape>("Series26")->Transparent());
 }
 
@@ -215,13 +216,8 @@ TEST_F(Window, GraphButtonDrawsThenShowsTheWindowModally) {
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 TEST_F(Window, SavedDiagramReadsBackWithItsTraceAndLabels) {
-    main->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(2);   // a preset: before the settings
+    form->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(2);   // a preset: before the settings
     Relay(1, 1, {"AlarmEvent", "OnOffLine", "ErrorFire"}, 20, 30, 4);
     draw->GraphResult(nullptr);
     auto dir = std::filesystem::temp_directory_path() / ("diagram_wmf_" + std::to_string(getpid()));
@@ -229,7 +225,7 @@ TEST_F(Window, SavedDiagramReadsBackWithItsTraceAndLabels) {
     std::string wmf = (dir / "d.wmf").string(), svg = (dir / "d.svg").string();
     draw->Chart1->SaveToMetafile(wmf);
     ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
-    std::string text = ReadAll(svg);
+    std::string text = ReadBytes(svg);
     std::filesystem::remove_all(dir);
     ASSERT_NE(text.find("<svg"), std::string::npos);
     // Texts travel in code page 1251: the title, a label and a time label.
@@ -250,23 +246,23 @@ TEST_F(Window, SavedDiagramReadsBackWithItsTraceAndLabels) {
 namespace {
 
 TEST_F(Window, PreviewPanelHidesOnAPageChangeAndTheTimerOnlyRestarts) {
-    main->GraphPanel->Show();
-    main->Graph->Font().SetColor(clRed);
-    ASSERT_TRUE(main->PageControl2->UserSelectPage(1));
-    EXPECT_FALSE(main->GraphPanel->Visible());
-    EXPECT_EQ(main->Graph->Font().Color(), clWindowText);
+    form->GraphPanel->Show();
+    form->Graph->Font().SetColor(clRed);
+    ASSERT_TRUE(form->PageControl2->UserSelectPage(1));
+    EXPECT_FALSE(form->GraphPanel->Visible());
+    EXPECT_EQ(form->Graph->Font().Color(), clWindowText);
     // With the caption not red, ticks change nothing but keep the timer running.
     Headless().AdvanceTime(800);
-    EXPECT_FALSE(main->GraphPanel->Visible());
-    EXPECT_TRUE(main->Timer2->Enabled());
+    EXPECT_FALSE(form->GraphPanel->Visible());
+    EXPECT_TRUE(form->Timer2->Enabled());
     EXPECT_EQ(Screen->Cursor(), crDefault);
     // A relay-1 box changed while relay 2's page is active counts relay 2's loops and uses no
     // preview series past the 26 that exist.
-    main->LoopBox(2, 7)->SetChecked(true);
-    main->LoopBox(1, 5)->SetChecked(!main->LoopBox(1, 5)->Checked());
+    form->LoopBox(2, 7)->SetChecked(true);
+    form->LoopBox(1, 5)->SetChecked(!form->LoopBox(1, 5)->Checked());
     int loops = 0;
-    for (int l = 1; l <= 48; ++l) loops += main->LoopBox(2, l)->Checked();
-    EXPECT_EQ(main->PreviewLoopCount, loops);
+    for (int l = 1; l <= 48; ++l) loops += form->LoopBox(2, l)->Checked();
+    EXPECT_EQ(form->PreviewLoopCount, loops);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/configurator/link/RelsetLinkFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace linktest {
 namespace {
@@ -25,27 +25,24 @@ void PrintTo(const TNotAPort& c, std::ostream* os) { *os << c.name; }
 
 class NotAPort : public LinkTest, public ::testing::WithParamInterface<TNotAPort> {
 protected:
-    fs::path dir;
+    TTempFolder folder{"not-a-port"};
     std::string path;
     int fifoReader = -1;   // keeps the FIFO's far end, to see what arrives there
 
     void SetUp() override {
         LinkTest::SetUp();
-        dir = fs::temp_directory_path() / ("not-a-port-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         switch (GetParam().kind) {
         case TKind::File:
-            path = (dir / "ttyUSB0").string();
-            std::ofstream(path) << "kept";
+            path = folder.Write("ttyUSB0", "kept");
             break;
         case TKind::Fifo:
-            path = (dir / "fifo").string();
+            path = folder.Path("fifo");
             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
             fifoReader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
             ASSERT_GE(fifoReader, 0);
             break;
         case TKind::Folder:
-            path = (dir / "folder").string();
+            path = folder.Path("folder");
             fs::create_directories(path);
             break;
         case TKind::NullDevice:
@@ -56,15 +53,12 @@ protected:
 
     void TearDown() override {
         if (fifoReader >= 0) ::close(fifoReader);
-        fs::remove_all(dir);
         LinkTest::TearDown();
     }
 
     void ExpectNothingWritten() {
         if (GetParam().kind == TKind::File) {
-            std::ifstream in(path);
-            std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_EQ(content, "kept");
+            EXPECT_EQ(ReadBytes(path), "kept");
         }
         if (fifoReader >= 0) {
             char byte;

@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "common/Crc8.h"
-#include "configurator/Main.h"
 #include "configurator/linkunit.h"
 #include "configurator/linkunitUSB.h"
-#include "platform/vcl/Headless.h"
 #include "platform/vcl/Thread.h"
 #include "platform/win/D2xx.h"
 #include "platform/win/Serial.h"
 #include "platform/win/SystemClock.h"
+#include "tests/configurator/RelsetFixture.h"
 #include "tests/sim/Sim47x.h"
 
 namespace linktest {
@@ -126,14 +125,13 @@ inline Image Pattern(int seed) {
 
 class TPauseInWait;
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public RelsetWindow {
 protected:
     using TLine = TSim47x::TLine;
 
     TRecorder ui;
     std::unique_ptr<TFastClock> clock;
     std::unique_ptr<TSim47x> device;
-    TMainForm* form = nullptr;
     TPauseInWait* pause = nullptr;   // served while the link runs
 
     // Fast: the waits take no real time and the device runs over a socketpair.
@@ -143,17 +141,15 @@ protected:
 
     void SetUp() override {
         SetWidgetset(&ui);
-        Application->CreateForm(MainForm);
-        form = MainForm;
-        form->Show();
-        for (int i = 0; i < TMainForm::MessageCount; ++i) form->MessageTable[i] = "m" + std::to_string(i);
+        RelsetWindow::SetUp();
+        NumberMessages();
         form->MessageTable[30] = "attempt %d";
         form->MessageTable[95] = "no port COM%d";
         ui.Shown.clear();
     }
 
     void TearDown() override {
-        Application->Reset();   // the window stops its threads and waits for them
+        RelsetWindow::TearDown();   // the application frees the window, which stops its threads and waits for them
         WaitAllThreadsGone();
         device.reset();
         SetComPortPath(kCom, "");
@@ -190,16 +186,6 @@ protected:
         while (TThread::Instances() > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(TThread::Instances(), 0);
-    }
-
-    // Which of Connect, Cancel, Write, Read, Save, Load are enabled, as "CcWRSL" letters or "-".
-    std::string Buttons() const {
-        std::string s;
-        TControl* buttons[] = {form->ConnectButton, form->CancelButton, form->WriteButton,
-                               form->ReadButton, form->SaveButton, form->LoadButton};
-        const char* letters = "CcWRSL";
-        for (int i = 0; i < 6; ++i) s += buttons[i]->Enabled() ? letters[i] : '-';
-        return s;
     }
 
     // Identifies the device (the first step of every transfer).

@@ -8,26 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
-class FilesTest : public ::testing::Test {
+// Each test in a folder of its own.
+class FilesTest : public ::testing::Test, protected TTempFolder {
 protected:
-    void SetUp() override {
-        FFolder = std::filesystem::temp_directory_path() /
-                  ("files_test_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(FFolder);
-    }
-    void TearDown() override { std::filesystem::remove_all(FFolder); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const auto path = (FFolder / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string Path(const std::string& name) const { return (FFolder / name).string(); }
-
-    std::filesystem::path FFolder;
+    FilesTest() : TTempFolder("files_test") {}
 };
 
 TEST_F(FilesTest, AWholeFileIsReadOnlyWhenItIsRegularAndWithinTheLimit) {
@@ -101,7 +89,7 @@ TEST_F(FilesTest, AWriteReplacesOnlyARegularFileAndLeavesNothingElse) {
     EXPECT_EQ(WriteRegularFile(Path("none/x"), "x"), FileStatus::Unwritable);
     EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
     EXPECT_TRUE(std::filesystem::is_empty(Path("folder")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 4);
 }
 
 }  // namespace

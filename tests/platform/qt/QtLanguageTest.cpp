@@ -13,6 +13,7 @@
 #include "platform/qt/QtWidgetset.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST(QtLanguage, StandardButtonsReadInTheSystemsLanguage) {
                          "DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb"},
                         out);
     ASSERT_GT(child, 0);
-    EXPECT_EQ(WaitEnd(child, 120s), 0) << ReadAll(out);
-    EXPECT_NE(ReadAll(out).find("[  PASSED  ] 1 test"), std::string::npos) << ReadAll(out);
+    EXPECT_EQ(WaitEnd(child, 120s), 0) << ReadBytes(out);
+    EXPECT_NE(ReadBytes(out).find("[  PASSED  ] 1 test"), std::string::npos) << ReadBytes(out);
 }
 
 }  // namespace

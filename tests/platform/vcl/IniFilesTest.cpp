@@ -8,26 +8,13 @@
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-struct IniFiles : ::testing::Test {
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("ini-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& text) {
-        auto p = (dir / name).string();
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-    static std::string Read(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+// Each test in a folder of its own.
+struct IniFiles : ::testing::Test, TTempFolder {
+    IniFiles() : TTempFolder("ini") {}
 };
 
 TEST_F(IniFiles, ReadsWithTheProfileRules) {
@@ -35,7 +22,7 @@ TEST_F(IniFiles, ReadsWithTheProfileRules) {
     EXPECT_EQ(ini.ReadString("Lang", "Default", "Error"), "English");
     EXPECT_EQ(ini.ReadString("Other", "DEFAULT", "Error"), "Russian");
     EXPECT_EQ(ini.ReadString("Lang", "Missing", "Error"), "Error");
-    EXPECT_EQ(TIniFile((dir / "none.INI").string()).ReadString("Lang", "Default", "Error"), "Error");
+    EXPECT_EQ(TIniFile(Path("none.INI")).ReadString("Lang", "Default", "Error"), "Error");
 }
 
 TEST_F(IniFiles, WritesThroughKeepingOtherLines) {
@@ -44,14 +31,14 @@ TEST_F(IniFiles, WritesThroughKeepingOtherLines) {
     ini.WriteString("lang", "default", "Turkish");
     ini.WriteInteger("Port", "PortNumber", 9);
     ini.WriteString("New", "Key", "v");
-    EXPECT_EQ(Read(path), "[Lang]\r\ndefault=Turkish\r\n; keep\r\n[Port]\r\nX=1\r\nPortNumber=9\r\n\r\n[New]\r\nKey=v\r\n");
+    EXPECT_EQ(ReadBytes(path), "[Lang]\r\ndefault=Turkish\r\n; keep\r\n[Port]\r\nX=1\r\nPortNumber=9\r\n\r\n[New]\r\nKey=v\r\n");
     EXPECT_EQ(ini.ReadInteger("Port", "PortNumber", 0), 9);
 }
 
 TEST_F(IniFiles, RegistryKeysLiveUnderTheUsersConfigFolder) {
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    EXPECT_EQ(RegistryFilePath("Software\\Reprog"), dir.string() + "/registry/HKEY_CURRENT_USER/Software/Reprog.ini");
-    EXPECT_EQ(RegistryFilePath("Software\\..\\..\\x"), dir.string() + "/registry/HKEY_CURRENT_USER/Software/x.ini");
+    setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+    EXPECT_EQ(RegistryFilePath("Software\\Reprog"), Dir.string() + "/registry/HKEY_CURRENT_USER/Software/Reprog.ini");
+    EXPECT_EQ(RegistryFilePath("Software\\..\\..\\x"), Dir.string() + "/registry/HKEY_CURRENT_USER/Software/x.ini");
     TRegistryIniFile reg("Software\\Reprog");
     EXPECT_EQ(reg.ReadString("Port", "PortNumber", "0"), "0");
     reg.WriteString("Port", "PortNumber", "3");
@@ -62,10 +49,10 @@ TEST_F(IniFiles, RegistryKeysLiveUnderTheUsersConfigFolder) {
 // Settings files that are not what they claim: they read as missing without blocking, and a write
 // raises the class library's error and leaves them as they are.
 TEST_F(IniFiles, WhatIsNotASmallRegularFileReadsAsMissingAndIsNeverWritten) {
-    TFifoGuard fifo((dir / "fifo.INI").string());
-    std::filesystem::create_directory(dir / "folder.INI");
+    TFifoGuard fifo(Path("fifo.INI"));
+    std::filesystem::create_directory(Dir / "folder.INI");
     const std::string big = Write("big.INI", "[Lang]\r\nDefault=English\r\n" + std::string(2 << 20, ';'));
-    for (const std::string& path : {fifo.Path(), (dir / "folder.INI").string(), big}) {
+    for (const std::string& path : {fifo.Path(), Path("folder.INI"), big}) {
         SCOPED_TRACE(path);
         TIniFile ini(path);
         EXPECT_EQ(ini.ReadString("Lang", "Default", "Error"), "Error");
@@ -74,14 +61,14 @@ TEST_F(IniFiles, WhatIsNotASmallRegularFileReadsAsMissingAndIsNeverWritten) {
     }
     EXPECT_FALSE(fifo.Done()) << "a read waited on the FIFO";
     EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.INI"));
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "folder.INI"));
     EXPECT_EQ(std::filesystem::file_size(big), 25u + (2u << 20));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 3);
 }
 
 TEST_F(IniFiles, TheRegistryStoreInAFifosPlaceReadsAsEmptyAndKeepsIt) {
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    std::filesystem::create_directories(dir / "registry/HKEY_CURRENT_USER/Software");
+    setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+    std::filesystem::create_directories(Dir / "registry/HKEY_CURRENT_USER/Software");
     {
         TFifoGuard fifo(RegistryFilePath("Software\\Reprog"));
         TRegistryIniFile reg("Software\\Reprog");
@@ -103,14 +90,14 @@ TEST_F(IniFiles, StringListsReadAndWriteOnlyRegularFiles) {
     lines.LoadFromFile(text);
     EXPECT_EQ(lines.Items(), (std::vector<std::string>{"1", "2", "3", "4"}));
 
-    TFifoGuard fifo((dir / "fifo.txt").string());
-    std::filesystem::create_directory(dir / "folder.txt");
+    TFifoGuard fifo(Path("fifo.txt"));
+    std::filesystem::create_directory(Dir / "folder.txt");
     const std::string big = Write("big.txt", std::string(TStrings::MaxLoadBytes + 1, 'x'));
     struct Case { std::string path, error; } cases[] = {
         {fifo.Path(), "Cannot open file \"" + fifo.Path() + "\". Not a regular file"},
-        {(dir / "folder.txt").string(), "Cannot open file \"" + (dir / "folder.txt").string() + "\". Not a regular file"},
+        {Path("folder.txt"), "Cannot open file \"" + Path("folder.txt") + "\". Not a regular file"},
         {big, "Cannot open file \"" + big + "\". File too large"},
-        {(dir / "none.txt").string(), "Cannot open file \"" + (dir / "none.txt").string() + "\""},
+        {Path("none.txt"), "Cannot open file \"" + Path("none.txt") + "\""},
     };
     for (const Case& c : cases) {
         try {
@@ -124,12 +111,12 @@ TEST_F(IniFiles, StringListsReadAndWriteOnlyRegularFiles) {
     EXPECT_FALSE(fifo.Done()) << "a load waited on the FIFO";
 
     EXPECT_THROW(lines.SaveToFile(fifo.Path()), EFCreateError);
-    EXPECT_THROW(lines.SaveToFile((dir / "folder.txt").string()), EFCreateError);
+    EXPECT_THROW(lines.SaveToFile(Path("folder.txt")), EFCreateError);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "folder.txt"));
     lines.SaveToFile(text);
-    EXPECT_EQ(Read(text), "1\r\n2\r\n3\r\n4\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 4);
+    EXPECT_EQ(ReadBytes(text), "1\r\n2\r\n3\r\n4\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 4);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/base/Paths.h"
 #include "platform/win/Resources.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/ResourceDll.h"
 
@@ -16,24 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
 int Characters(const std::string& utf8) {
     return int(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TBitmap Picture(int width, int height, std::vector<uint32_t> pixels) {
@@ -87,7 +72,7 @@ const std::vector<BadBitmapCase>& BadBitmapCases() {
 // A BMP file of the depth with one header field spoilt.
 void WriteBadBmpFile(const std::string& path, const BadBitmapCase& c) {
     WriteBmpFile(path, Picture(3, 2, {1, 2, 3, 4, 5, 6}), c.depth);
-    std::vector<uint8_t> bytes = ReadBytes(path);
+    std::vector<uint8_t> bytes = ReadBytes<std::vector<uint8_t>>(path);
     for (int i = 0; i < c.width; ++i) bytes.at(14 + c.field + i) = uint8_t(c.value >> (8 * i));
     WriteBytes(path, bytes);
 }
@@ -121,7 +106,7 @@ protected:
             WriteBmpFile(Dir + "/" + c.name + ".bmp", c.picture, c.depth, c.topDown);
         for (const BadBitmapCase& c : BadBitmapCases()) WriteBadBmpFile(Dir + "/" + c.name + ".bmp", c);
         Built = BuildResourceDll(StringsScript(), Dll());
-        Bytes = ReadBytes(Dll());
+        Bytes = ReadBytes<std::vector<uint8_t>>(Dll());
     }
     static void TearDownTestSuite() { fs::remove_all(Dir); }
 

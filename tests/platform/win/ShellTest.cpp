@@ -11,26 +11,13 @@
 #include <unistd.h>
 
 #include "platform/win/Shell.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "shelltest-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
 bool NoChildrenLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ShellExecute, HandsTheTargetToTheOpenerAsOneArgument) {
     std::vector<std::pair<std::vector<std::string>, std::string>> calls;
@@ -63,19 +50,19 @@ TEST(ShellExecute, HandsTheTargetToTheOpenerAsOneArgument) {
 }
 
 TEST(SpawnDetached, PassesTheArgumentsUntouchedInTheGivenDirectory) {
-    TempDir tmp;
+    TTempFolder tmp{"shelltest"};
     std::string odd = "a b;$(touch pwned)'\"*";
-    ASSERT_TRUE(SpawnDetached({"touch", odd, "relative"}, tmp.path.string()));
-    for (int i = 0; i < 500 && !fs::exists(tmp.path / "relative"); ++i) usleep(10000);
-    EXPECT_TRUE(fs::exists(tmp.path / odd));
-    EXPECT_TRUE(fs::exists(tmp.path / "relative"));
-    EXPECT_FALSE(fs::exists(tmp.path / "pwned"));
+    ASSERT_TRUE(SpawnDetached({"touch", odd, "relative"}, tmp.Dir.string()));
+    for (int i = 0; i < 500 && !fs::exists(tmp.Dir / "relative"); ++i) usleep(10000);
+    EXPECT_TRUE(fs::exists(tmp.Dir / odd));
+    EXPECT_TRUE(fs::exists(tmp.Dir / "relative"));
+    EXPECT_FALSE(fs::exists(tmp.Dir / "pwned"));
     EXPECT_TRUE(NoChildrenLeft());
 }
 
 TEST(SpawnDetached, ReturnsWithoutWaitingAndLeavesNoChild) {
-    TempDir tmp;
-    fs::path fifo = tmp.path / "fifo", out = tmp.path / "out";
+    TTempFolder tmp{"shelltest"};
+    fs::path fifo = tmp.Dir / "fifo", out = tmp.Dir / "out";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // The program blocks until this test writes into the FIFO: a spawn that waited would never return.
     ASSERT_TRUE(SpawnDetached({"dd", "if=" + fifo.string(), "of=" + out.string(), "status=none"}, ""));
@@ -84,13 +71,13 @@ TEST(SpawnDetached, ReturnsWithoutWaitingAndLeavesNoChild) {
         std::ofstream w(fifo);
         w << "done";
     }
-    for (int i = 0; i < 500 && ReadFile(out) != "done"; ++i) usleep(10000);
-    EXPECT_EQ(ReadFile(out), "done");
+    for (int i = 0; i < 500 && ReadBytes(out) != "done"; ++i) usleep(10000);
+    EXPECT_EQ(ReadBytes(out), "done");
 }
 
 TEST(SpawnDetached, KeepsThisProcesssDescriptorsToItself) {
-    TempDir tmp;
-    fs::path fifo = tmp.path / "fifo";
+    TTempFolder tmp{"shelltest"};
+    fs::path fifo = tmp.Dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int p[2];
     ASSERT_EQ(pipe(p), 0);   // inheritable on purpose
