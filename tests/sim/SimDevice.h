@@ -16,7 +16,9 @@
 enum class TSimTransport { Memory, Pty };
 
 struct TSimByte {
-    int64_t Time = 0;     // ClockMs() when the device received or sent it
+    // ClockMs() once the device has read a byte it received, and before it writes a byte it sends:
+    // the PC wrote a received byte no later, and can have read a sent byte no earlier.
+    int64_t Time = 0;
     bool Sent = false;    // false: received from the PC
     bool Echo = false;    // sent only as the line's echo of a received byte
     uint8_t Value = 0;

@@ -1,10 +1,11 @@
 // End to end in real time over a pty pair, through the real termios code: identify, write and read
-// a simulated 472 and 471 on either link, with the device's record showing the waits between the
-// bytes it got. The waits are lower bounds, less a slack for the device's time stamps: the device
-// thread stamps a byte when it wakes to read it, and a late wake (a busy machine, a sanitizer) stamps
-// one byte late or several at once, which shortens the gap before them and lengthens the next. So
-// the pace of a run of bytes is checked on its median gap and on its whole span. The upper bounds
-// are loose.
+// a simulated 472 and 471 on either link, with the link's waits between the bytes the device got.
+// Each wait is measured from a moment the link cannot have started it before: the device's record
+// of a byte it sent and the link reads before waiting (stamped before the device writes it), the
+// window's record of what the link's thread reported just before (the thread stands still until the
+// window has shown it), or the click. The device stamps a byte it got once it has read it, never
+// before the link wrote it, so the link's waits are exact lower bounds however late the device's
+// thread wakes. The upper bounds are loose.
 #include <algorithm>
 
 #include "tests/configurator/link/RelsetLinkFixture.h"
@@ -24,36 +25,53 @@ class PtyEndToEnd : public LinkTest, public ::testing::WithParamInterface<TEndTo
 protected:
     PtyEndToEnd() : LinkTest(false) {}
 
-    static constexpr int kSlack = 20;
-
-    // Bytes from to to came pace apart: over the whole span, and for a long run in the median gap too
-    // (a short run has too few gaps for a median that one late stamp cannot move).
-    static void ExpectPaced(const std::vector<int64_t>& t, size_t from, size_t to, int pace) {
-        std::vector<int64_t> gaps;
-        for (size_t i = from + 1; i <= to; ++i) gaps.push_back(t[i] - t[i - 1]);
-        std::sort(gaps.begin(), gaps.end());
-        if (gaps.size() >= 10) {
-            EXPECT_GE(gaps[gaps.size() / 2], pace - 1) << "median gap";
-        }
-        EXPECT_GE(t[to] - t[from], int64_t(to - from) * pace - kSlack) << "span";
+    // Clicks the button and serves the window until the operation has ended: the time of the click.
+    int64_t ClickedAt(TControl* button) {
+        ui.Shown.clear();
+        ui.Progress.clear();
+        const int64_t clicked = ClockMs();
+        Click(button);
+        device->WaitIdle();
+        return clicked;
+    }
+    // When the device sent the echo of the k-th byte it got (from 0).
+    int64_t EchoTime(size_t k) const {
+        size_t n = 0;
+        for (const TSimByte& b : device->Log())
+            if (b.Echo && n++ == k) return b.Time;
+        ADD_FAILURE() << "no echo of byte " << k;
+        return 0;
+    }
+    // When the window first showed the progress position; -1: never.
+    int64_t ShownAt(int position) const {
+        for (auto& [time, shown] : ui.Progress)
+            if (shown == position) return time;
+        return -1;
+    }
+    // The latest moment known to come before the link's wait after the k-th byte of the data frame
+    // (from 1): it has the byte's echo (serial line) and has shown its progress, k x 100 / 130, when
+    // that moved the bar. -1: none known.
+    int64_t FrameWaitFrom(int k, bool serial) const {
+        int64_t from = serial ? EchoTime(3 + size_t(k)) : -1;
+        if (k * 100 / 130 != (k - 1) * 100 / 130) from = std::max(from, ShownAt(k * 100 / 130));
+        return from;
     }
 };
 
-TEST_P(PtyEndToEnd, IdentifiesWritesAndReadsWithThePartsWaits) {
+TEST_P(PtyEndToEnd, IdentifiesWritesAndReadsWithTheLinksWaits) {
     const TEndToEnd& c = GetParam();
     const bool serial = c.line == TLine::Serial;
     Plug(c.line, c.modelCode, TSimTransport::Pty);
 
-    // Identify.
-    Click(form->ConnectButton);
-    device->WaitIdle();
-    const int wait = serial ? 2000 : 500;
+    // Identify: the serial link reads the answer 2 s after the request's echo came back, the adapter's
+    // 500 ms after it wrote the request, right after showing the attempt; then the verdict goes.
+    ClickedAt(form->ConnectButton);
     ASSERT_EQ(device->Received(), Concat({kRequest, {0x00}}));
     auto t = ReceivedTimes();
-    if (t.size() > 4) {
-        EXPECT_GE(t[4] - t[3], wait - kSlack);
-        EXPECT_LT(t[4] - t[3], wait + 1000);
-    }
+    const int wait = serial ? 2000 : 500;
+    const int64_t requested = serial ? EchoTime(3) : ui.TimeOf(Attempt(1));
+    EXPECT_GE(t[4] - requested, wait);
+    EXPECT_LT(t[4] - requested, wait + 1000);
     EXPECT_EQ(form->DeviceModel, c.modelCode - 4);
     EXPECT_EQ(Buttons(), "-cWRSL");
     device->ClearLog();
@@ -62,33 +80,46 @@ TEST_P(PtyEndToEnd, IdentifiesWritesAndReadsWithThePartsWaits) {
     form->LoopBox(1, 9)->SetChecked(true);
     form->ControlDeviceRadioGroup->SetItemIndex(5);
     const Image image = ToImage(form->FormToImage());
-    Click(form->WriteButton);
-    device->WaitIdle();
+    int64_t clicked = ClickedAt(form->WriteButton);
     ASSERT_EQ(device->Received(), Concat({kWriteCommand, DataFrameOf(image)})) << ::testing::PrintToString(ui.What());
     EXPECT_EQ(device->Memory(), image);
     t = ReceivedTimes();
-    if (serial) ExpectPaced(t, 0, 3, 10);
-    EXPECT_GE(t[4] - t[3], (serial ? 10 : 0) + 1000 - kSlack);
-    ExpectPaced(t, 4, 134, 5);
+    // The serial link waits 10 ms after each byte of the command and writes the next once it has the
+    // echo; either link reads the acknowledgement 1 s after the command and then sends the frame.
+    if (serial) {
+        EXPECT_GE(t[3] - clicked, 3 * 10);
+    }
+    const int64_t commanded = serial ? EchoTime(2) : clicked;
+    EXPECT_GE(t[4] - commanded, (serial ? 10 : 0) + 1000);
+    // 5 ms after each byte of the frame.
+    for (int k = 1; k < 131; ++k) {
+        const int64_t from = FrameWaitFrom(k, serial);
+        if (from >= 0) {
+            EXPECT_GE(t[4 + size_t(k)] - from, 5) << "after byte " << k << " of the frame";
+        }
+    }
     EXPECT_LT(t[134] - t[4], 130 * 5 * 3);
     EXPECT_EQ(ui.What().back(), St(39));
     if (!serial) {
-        EXPECT_GE(ui.TimeOf(St(39)) - t[134], 5 + 1000 - kSlack);
+        // 100 % shows after byte 130; the waits after bytes 130 and 131 and 1 s pass before the
+        // adapter's link reads the acknowledgement and reports.
+        EXPECT_GE(ui.TimeOf(St(39)) - ShownAt(100), 5 + 5 + 1000);
     }
     EXPECT_EQ(Buttons(), "-cWRSL");
     device->ClearLog();
 
-    // Read it back into a window that shows something else.
+    // Read it back into a window that shows something else: after the command and its acknowledgement,
+    // 500 ms, then 30 ms after each of the frame's 131 bytes before the PC answers.
     form->DefaultButtonClick(nullptr);
     ASSERT_NE(ToImage(form->FormToImage()), image);
-    Click(form->ReadButton);
-    device->WaitIdle();
+    clicked = ClickedAt(form->ReadButton);
     EXPECT_EQ(ToImage(form->FormToImage()), image);
     ASSERT_EQ(device->Received(), Concat({kReadCommand, {0x00}}));
     t = ReceivedTimes();
     const int nominal = (serial ? 10 : 0) + 1000 + 500 + 131 * 30;
-    EXPECT_GE(t[4] - t[3], nominal - kSlack);
-    EXPECT_LT(t[4] - t[3], nominal * 2);
+    const int64_t read = serial ? EchoTime(2) : clicked;
+    EXPECT_GE(t[4] - read, nominal);
+    EXPECT_LT(t[4] - read, nominal * 2);
     EXPECT_EQ(ui.What().back(), St(40));
     EXPECT_EQ(Buttons(), "-cWRSL");
     EXPECT_EQ(form->pb1->Position(), 0);
