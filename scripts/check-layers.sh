@@ -37,8 +37,8 @@ code_configurator="$code_chart configurator forms/relset47x"
 code_updater="$code_base platform/win platform/vcl updater forms/reprog"
 code_sim="$code_win tests/sim"
 everything="common platform configurator updater forms tests fuzz bench"
-# Helpers a test may include besides its own folder (tests/base/FifoGuard.h until it moves).
-test_helpers="tests/support tests/sim tests/base/FifoGuard.h"
+# Helpers a test may include besides its own folder.
+test_helpers="tests/support tests/sim"
 
 # Sets for file $1: folder (its layer's name), allowed (folders and files it may include), and
 # what else it may reach: qt (Qt headers), usb (libusb), gtest (GoogleTest), std_only.
@@ -63,22 +63,15 @@ classify() {
     tests/sim/tests/*) own=tests/sim/tests code=$code_sim ;;
     tests/sim/*) folder=tests/sim allowed=$code_sim ;;
     tests/support/*) folder=tests/support allowed=$everything qt=yes usb=yes gtest=yes ;;
-    # The GUI test folders: tests/gui holds them until they move beside their code.
-    tests/gui/*) own=tests/gui code="$code_configurator $code_updater platform/qt" qt=yes ;;
     tests/platform/qt/*) own=tests/platform/qt code=$code_qt qt=yes ;;
     tests/configurator/gui/*) own=tests/configurator label=tests/configurator/gui code="$code_configurator platform/qt" qt=yes ;;
     tests/updater/gui/*) own=tests/updater label=tests/updater/gui code="$code_updater platform/qt" qt=yes ;;
     tests/common/*) own=tests/common code=common ;;
     tests/platform/base/*) own=tests/platform/base code=$code_base ;;
-    tests/base/*) own=tests/base code=$code_base ;;
     tests/platform/win/*) own=tests/platform/win code=$code_win usb=yes ;;
-    tests/win/*) own=tests/win code=$code_win usb=yes ;;
     tests/platform/vcl/*) own=tests/platform/vcl code=$code_vcl ;;
-    tests/vcl/*) own=tests/vcl code=$code_vcl ;;
     tests/platform/chart/*) own=tests/platform/chart code=$code_chart ;;
     tests/configurator/*) own=tests/configurator code=$code_configurator ;;
-    tests/link/*) own=tests/link code=$code_configurator ;;
-    tests/drawing/*) own=tests/drawing code=$code_configurator ;;
     tests/updater/*) own=tests/updater code=$code_updater ;;
   esac
   if [ -n "$own" ]; then
