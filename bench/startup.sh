@@ -1,40 +1,79 @@
 #!/usr/bin/env bash
-# startup.sh [RUNS]: start-up time to the main window shown and resident memory after start, for
-# relset47x and for an empty Qt 6 window started the same way (release build, fresh virtual display),
-# as medians of RUNS starts each (default 7), and the two ratios (target: within 1.5).
+# startup.sh [RUNS]: start-up of relset47x against an empty Qt window started the same way (release
+# build, fresh virtual display), medians of RUNS starts each (default 7), started in turn: the time
+# until the main window is mapped and until the screen has settled after its first paint, the CPU time
+# the program took for that, and the resident memory a second after the window was mapped; the ratios
+# against the empty window (targets: start-up within 1.25, memory within 1.3). Then the parts of the
+# start-up, timed inside a copy of the program entry (bench_startup).
+#   COMPARE=DIR bench/startup.sh: also another build's DIR/relset47x (and DIR/bench_startup, when there),
+#   started in turn with this one's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build=${BUILD_ROOT:-$top/build}/release
 "$top/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-probe=$build/bin/startup_probe
-for exe in "$probe" "$build/bin/empty_qt_window" "$build/bin/relset47x"; do
-  [ -x "$exe" ] || { echo "missing $exe" >&2; exit 2; }
+bin=$build/bin
+for exe in window_probe empty_qt_window relset47x bench_startup; do
+  [ -x "$bin/$exe" ] || { echo "missing $bin/$exe" >&2; exit 2; }
+done
+progs=(empty relset47x)
+declare -A exe=([empty]=$bin/empty_qt_window [relset47x]=$bin/relset47x)
+main_title="Программа задания режимов работы прибора Quelvar-471(472)"
+declare -A title=([empty]="Empty Qt window" [relset47x]=$main_title)
+if [ -n "${COMPARE:-}" ]; then
+  [ -x "$COMPARE/relset47x" ] || { echo "missing $COMPARE/relset47x" >&2; exit 2; }
+  progs+=(compared)
+  exe[compared]=$COMPARE/relset47x
+  title[compared]=$main_title
+fi
+
+work=$(mktemp -d)
+. "$top/bench/session.sh"
+trap session_end EXIT
+session_start
+export DBUS_SESSION_BUS_ADDRESS=$plain_bus
+
+data=$work/data
+for p in "${progs[@]}"; do "$bin/window_probe" "${title[$p]}" -- "${exe[$p]}" >/dev/null; done   # warm the caches
+for run in $(seq "$runs"); do
+  n=${#progs[@]}
+  for k in $(seq 0 $((n - 1))); do
+    p=${progs[$(((k + run) % n))]}
+    "$bin/window_probe" --rss "${title[$p]}" -- "${exe[$p]}" | sed -n "s/^start /$p /p" >>"$data"
+  done
 done
 
-export DISPLAY=:$((100 + RANDOM % 800))
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-export QT_QPA_PLATFORM=xcb
-
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+med() { grep "^$1 " "$data" | sed -n "s/.* $2=\([0-9.-]*\).*/\1/p" | median; }
+ratio() { awk -v a="$1" -v e="$2" 'BEGIN { printf "%.2f", a / e }'; }
 
-measure() {   # name title exe -> "ms kb" medians
-  local name=$1 title=$2 exe=$3 out ms=() kb=()
-  "$probe" "$title" 300 "$exe" >/dev/null   # warm the caches
-  for _ in $(seq "$runs"); do
-    out=$("$probe" "$title" 1000 "$exe")
-    ms+=("$(sed 's/.*startup_ms=\([0-9.]*\).*/\1/' <<<"$out")")
-    kb+=("$(sed 's/.*rss_kb=\([0-9]*\).*/\1/' <<<"$out")")
+printf '\nStart-up, medians of %s starts each:\n' "$runs"
+printf '%-16s %10s %11s %10s %11s %10s\n' "" mapped_ms painted_ms cpu_mapped cpu_painted rss_kB
+for p in "${progs[@]}"; do
+  printf '%-16s %10s %11s %10s %11s %10s\n' "$p" "$(med "$p" mapped_ms)" "$(med "$p" painted_ms)" \
+    "$(med "$p" cpu_mapped_ms)" "$(med "$p" cpu_painted_ms)" "$(med "$p" rss_kb)"
+done
+for p in "${progs[@]:1}"; do
+  printf '%s against the empty window: start-up %s (mapped; target <= 1.25), %s (painted), CPU %s; memory %s (target <= 1.3)\n' \
+    "$p" "$(ratio "$(med "$p" mapped_ms)" "$(med empty mapped_ms)")" \
+    "$(ratio "$(med "$p" painted_ms)" "$(med empty painted_ms)")" \
+    "$(ratio "$(med "$p" cpu_mapped_ms)" "$(med empty cpu_mapped_ms)")" \
+    "$(ratio "$(med "$p" rss_kb)" "$(med empty rss_kb)")"
+done
+
+printf '\nParts of the start-up, timed inside the program entry (median of %s starts):\n' "$runs"
+parts=("$bin/bench_startup")
+[ -n "${COMPARE:-}" ] && [ -x "$COMPARE/bench_startup" ] && parts+=("$COMPARE/bench_startup")
+for run in $(seq "$runs"); do
+  for b in "${parts[@]}"; do "$b" | sed "s|^|$b\t|"; done
+done >"$work/parts"
+printf '  %-46s %10s' "" relset47x
+[ ${#parts[@]} -gt 1 ] && printf ' %10s' compared
+printf '\n'
+awk -F '\t' '{ print $2 }' "$work/parts" | awk '!seen[$0]++' | while IFS= read -r part; do
+  printf '  %-46s' "$part"
+  for b in "${parts[@]}"; do
+    printf ' %7.2f ms' "$(awk -F '\t' -v b="$b" -v p="$part" '$1 == b && $2 == p { print $3 }' "$work/parts" | median)"
   done
-  echo "$(printf '%s\n' "${ms[@]}" | median) $(printf '%s\n' "${kb[@]}" | median)"
-}
-
-read -r empty_ms empty_kb < <(measure empty "Empty Qt window" "$build/bin/empty_qt_window")
-read -r app_ms app_kb < <(measure relset47x "Программа задания режимов работы прибора Quelvar-471(472)" "$build/bin/relset47x")
-printf 'empty Qt window: start-up %s ms, resident %s kB\n' "$empty_ms" "$empty_kb"
-printf 'relset47x:       start-up %s ms, resident %s kB\n' "$app_ms" "$app_kb"
-awk -v a="$app_ms" -v e="$empty_ms" 'BEGIN { printf "start-up ratio: %.2f (target <= 1.5)\n", a / e }'
-awk -v a="$app_kb" -v e="$empty_kb" 'BEGIN { printf "memory ratio:   %.2f (target <= 1.5)\n", a / e }'
+  printf '\n'
+done

@@ -13,6 +13,7 @@ packages=(
   libwmf-bin poppler-utils
   fonts-urw-base35   # the fonts wmf2svg needs; libwmf only recommends them
   clang libclang-rt-14-dev
+  libxcb-xtest0-dev libxcb-damage0-dev at-spi2-core dbus-daemon dbus-bin
 )
 missing=()
 for p in "${packages[@]}"; do
