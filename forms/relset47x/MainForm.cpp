@@ -1,7 +1,6 @@
 // The main window's design: every component in definition order (a container's contents right after
 // it), with texts, item lists, design selections, styles, hints, colours, cursors, visibility and
 // event bindings. The order numbers the translatable texts, so keep it when editing.
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,28 +27,34 @@ template <class T> T* Component(TMainForm* form, const std::string& name) {
     return c;
 }
 
-// Close and open times: index n is n × 0.5 s; 0 is "not set", 255 "permanent".
-std::vector<std::string> HalfSecondTimes() {
-    std::vector<std::string> items{"---"};
-    for (int n = 1; n <= 254; ++n)
-        items.push_back(std::to_string(n / 2) + (n % 2 ? ".5" : "") + " сек");
-    items.push_back("пост.");
+// Close and open times: index n is n × 0.5 s; 0 is "not set", 255 "permanent". Made once for the
+// sixteen boxes that show them.
+const std::vector<std::string>& HalfSecondTimes() {
+    static const std::vector<std::string> items = [] {
+        std::vector<std::string> list{"---"};
+        for (int n = 1; n <= 254; ++n) list.push_back(std::to_string(n / 2) + (n % 2 ? ".5" : "") + " сек");
+        list.push_back("пост.");
+        return list;
+    }();
     return items;
 }
 
-// Notice durations: index n is n × 5 s.
-std::vector<std::string> NoticeTimes() {
-    std::vector<std::string> items{"---"};
-    for (int n = 1; n <= 254; ++n) {
-        int s = n * 5;
-        if (s < 60)
-            items.push_back(std::to_string(s) + " сек");
-        else if (s % 60 == 0)
-            items.push_back(std::to_string(s / 60) + " мин");
-        else
-            items.push_back(std::to_string(s / 60) + " м " + std::to_string(s % 60) + " с");
-    }
-    items.push_back("пост.");
+// Notice durations: index n is n × 5 s. Made once for the eight boxes that show them.
+const std::vector<std::string>& NoticeTimes() {
+    static const std::vector<std::string> items = [] {
+        std::vector<std::string> list{"---"};
+        for (int n = 1; n <= 254; ++n) {
+            int s = n * 5;
+            if (s < 60)
+                list.push_back(std::to_string(s) + " сек");
+            else if (s % 60 == 0)
+                list.push_back(std::to_string(s / 60) + " мин");
+            else
+                list.push_back(std::to_string(s / 60) + " м " + std::to_string(s % 60) + " с");
+        }
+        list.push_back("пост.");
+        return list;
+    }();
     return items;
 }
 
@@ -84,9 +89,10 @@ TBitmap Logo(int width, int height) {
         for (int x = 0; x < width; ++x) {
             int shade = 0xF4 - (0x20 * y) / height;
             uint32_t c = uint32_t(shade) << 16 | uint32_t(shade) << 8 | 0xFF;
-            double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            if (d <= outer && d >= inner) c = 0x008080;
-            if (d < inner * 0.5) c = 0x000080;
+            // Squared distances: the logo is made at every start.
+            double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d2 = dx * dx + dy * dy;
+            if (d2 <= outer * outer && d2 >= inner * inner) c = 0x008080;
+            if (d2 < inner * inner * 0.25) c = 0x000080;
             for (int k = 0; k < 3; ++k) {
                 int top = height / 4 + k * height / 5, left = height + 4;
                 if (y >= top && y < top + height / 10 && x >= left && x < width - 8 - k * width / 6) c = 0x000080;

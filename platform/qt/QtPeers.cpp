@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <algorithm>
 #include <map>
@@ -135,23 +136,30 @@ void TQtPeer::SyncFont() {
     SetTextColor(FWidget, FControl->Font().Color());
 }
 
+// Only what differs is set: each setting is an event, and with assistive technology listening, a
+// message to it.
 void TQtPeer::SyncHint() {
     bool shows = FControl->ShowHint() && !FControl->Hint().empty();
-    FWidget->setToolTip(shows ? TooltipText(FControl->Hint()) : QString());
+    QString tip = shows ? TooltipText(FControl->Hint()) : QString();
+    if (FWidget->toolTip() != tip) FWidget->setToolTip(tip);
 }
 
 void TQtPeer::SyncCursor() {
     Qt::CursorShape shape;
-    if (ToQtCursor(FControl->Cursor(), shape)) FWidget->setCursor(shape);
-    else FWidget->unsetCursor();
+    if (ToQtCursor(FControl->Cursor(), shape)) {
+        if (!FWidget->testAttribute(Qt::WA_SetCursor) || FWidget->cursor().shape() != shape) FWidget->setCursor(shape);
+    } else if (FWidget->testAttribute(Qt::WA_SetCursor)) {
+        FWidget->unsetCursor();
+    }
 }
 
 void TQtPeer::SyncNames() {
     QString name = QStr(FControl->Name());
-    FWidget->setObjectName(name);
-    FWidget->setAccessibleDescription(name);
+    if (FWidget->objectName() != name) FWidget->setObjectName(name);
+    if (FWidget->accessibleDescription() != name) FWidget->setAccessibleDescription(name);
     bool captioned = HasCaption() && !FControl->Caption().empty();
-    FWidget->setAccessibleName(captioned ? QString() : name);
+    QString accessible = captioned ? QString() : name;
+    if (FWidget->accessibleName() != accessible) FWidget->setAccessibleName(accessible);
 }
 
 void TQtPeer::User(const std::function<void()>& action) { QtUserAction(this, action); }
@@ -668,6 +676,47 @@ void MirrorItems(const std::vector<std::string>& items, int shown, SetText setTe
     if (!more.isEmpty()) insert(more);
 }
 
+// The lists of items that combo boxes show, one for all the boxes that show the same items (the time
+// boxes of the eight relay pages show two lists of 256 items): made when a box first shows it, freed
+// with its last box. No box changes its list: a box whose items change takes the list of its new items.
+class TItemLists {
+public:
+    QAbstractItemModel* Acquire(const std::vector<std::string>& items) {
+        auto it = FLists.find(items);
+        if (it == FLists.end()) {
+            QStringList texts;
+            texts.reserve(qsizetype(items.size()));
+            for (const std::string& item : items) texts << QStr(item);
+            it = FLists.emplace(items, TList{new QStringListModel(texts), 0}).first;
+        }
+        ++it->second.Users;
+        return it->second.Model;
+    }
+    void Release(QAbstractItemModel* model) {
+        for (auto it = FLists.begin(); it != FLists.end(); ++it)
+            if (it->second.Model == model) {
+                if (--it->second.Users == 0) {
+                    delete it->second.Model;
+                    FLists.erase(it);
+                }
+                return;
+            }
+    }
+
+private:
+    struct TList {
+        QStringListModel* Model;
+        int Users;
+    };
+    std::map<std::vector<std::string>, TList> FLists;
+};
+
+// Never freed: the boxes that show the lists outlive the program's static objects.
+TItemLists& ItemLists() {
+    static auto* lists = new TItemLists;
+    return *lists;
+}
+
 class TComboPeer : public TQtPeer {
 public:
     bool TakesMouseClicks() const override { return false; }
@@ -676,6 +725,9 @@ public:
             TComboBox* c = FCombo;
             User([c, index] { c->UserSelect(index); });
         });
+    }
+    ~TComboPeer() override {
+        if (FList) ItemLists().Release(FList);
     }
 
     void SyncValue() override {
@@ -718,11 +770,14 @@ protected:
     }
 
     void SyncItems() override {
-        QComboBox* combo = Combo();
-        MirrorItems(
-            FCombo->Items().Items(), combo->count(), [combo](int i, const QString& t) { combo->setItemText(i, t); },
-            [combo](const QStringList& more) { combo->addItems(more); }, [combo](int i) { combo->removeItem(i); },
-            [combo](int i) { return combo->itemText(i); });
+        QAbstractItemModel* list = ItemLists().Acquire(FCombo->Items().Items());
+        if (list == FList) {
+            ItemLists().Release(list);
+        } else {
+            Combo()->setModel(list);   // the box's own first list goes; a shared one stays
+            if (FList) ItemLists().Release(FList);
+            FList = list;
+        }
         SyncValue();
     }
 
@@ -734,6 +789,7 @@ protected:
 
 private:
     TComboBox* FCombo;
+    QAbstractItemModel* FList = nullptr;
 };
 
 class TListBoxPeer : public TQtPeer {

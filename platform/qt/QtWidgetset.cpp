@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -14,7 +15,11 @@
 #include <QToolTip>
 #include <QTranslator>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <future>
+#include <malloc.h>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,6 +31,27 @@
 #include "platform/vcl/Forms.h"
 
 namespace {
+
+// Reading the system's font configuration and listing its fonts is the largest part of the start-up,
+// and nothing needs a font before the first window shows: a thread does it meanwhile. It reads the
+// configuration while the application is made, and lists the fonts (through Qt) once it is there.
+std::thread FontsReading;
+std::promise<void> ApplicationMade;
+
+void ReadFonts() {
+    // Its memory comes from the one heap of the process: a heap of its own would keep its pages.
+    mallopt(M_ARENA_MAX, 1);
+    FontsReading = std::thread([made = ApplicationMade.get_future()]() mutable {
+        // The font configuration library comes with Qt's; without it there is nothing to read.
+        if (auto init = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+        made.get();
+        QFontDatabase::families();
+    });
+}
+
+void WaitForFonts() {
+    if (FontsReading.joinable()) FontsReading.join();
+}
 
 // Fusion, with the hint pause of the application and drop-down lists that open below the box.
 class TVclStyle : public QProxyStyle {
@@ -205,6 +231,7 @@ private:
 
     TQtPeer* FormPeer(TForm* form) {
         if (TQtPeer* peer = PeerOf(form)) return peer;
+        WaitForFonts();
         TMirroring mirroring(this);
         return Build(form, nullptr);
     }
@@ -406,7 +433,9 @@ void QtUserAction(TQtPeer* peer, const std::function<void()>& action) {
 
 void InstallQtWidgetset(int& argc, char** argv) {
     if (Installed) return;
+    ReadFonts();
     new QApplication(argc, argv);
+    ApplicationMade.set_value();
     // Qt's own texts (the standard buttons of boxes, the file dialogs) in the system's language.
     auto* qtTexts = new QTranslator(qApp);
     if (qtTexts->load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -430,5 +459,8 @@ void InstallQtWidgetset(int& argc, char** argv) {
     SetWidgetset(Installed);
     // The model's forms are freed with the program's static objects, after Qt's own are gone:
     // by then they must not reach Qt any more.
-    std::atexit([] { SetWidgetset(nullptr); });
+    std::atexit([] {
+        WaitForFonts();
+        SetWidgetset(nullptr);
+    });
 }

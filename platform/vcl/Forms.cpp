@@ -1,5 +1,8 @@
 #include "platform/vcl/Forms.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/Widgetset.h"
 
@@ -16,6 +19,52 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TForm::~TForm() {
     if (OnDestroy) OnDestroy(this);
+}
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// FNV-1a of the name with ASCII letters in lower case.
+size_t NameHash(const std::string& name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) hash = (hash ^ uint8_t(LowerAscii(c))) * 1099511628211ull;
+    return size_t(hash);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+TComponent* TForm::FindComponent(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    const size_t hash = NameHash(name);
+    auto find = [&]() -> TComponent* {
+        auto it = std::lower_bound(FNameIndex.begin(), FNameIndex.end(), std::pair<size_t, int>(hash, -1));
+        for (; it != FNameIndex.end() && it->first == hash; ++it)
+            if (it->second < ComponentCount() && SameName(Components(it->second)->Name(), name))
+                return Components(it->second);
+        return nullptr;
+    };
+    TComponent* c = nullptr;
+    if (FIndexedCount == ComponentCount()) {
+        if ((c = find())) return c;
+        c = TComponent::FindComponent(name);
+        if (!c) return nullptr;   // no such name
+    } else {
+        c = TComponent::FindComponent(name);
+    }
+    // A component added, freed or renamed since the index was made.
+    FNameIndex.clear();
+    for (int i = 0; i < ComponentCount(); ++i) FNameIndex.emplace_back(NameHash(Components(i)->Name()), i);
+    std::sort(FNameIndex.begin(), FNameIndex.end());
+    FIndexedCount = ComponentCount();
+    return c;
 }
 
 void TForm::SetVisible(bool visible) {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Widgetset.h"
@@ -47,6 +49,11 @@ public:
     // Runs OnCreate: TApplication::CreateForm calls it right after the constructor.
     void DoCreate() { if (OnCreate) OnCreate(this); }
 
+    // The owned component of that name, as TComponent::FindComponent finds it (names are unique
+    // within their owner), through an index of the names: a form's handlers find its controls by
+    // name, a thousand of them in the configurator's main window.
+    TComponent* FindComponent(const std::string& name) const;
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -59,6 +66,10 @@ private:
     TPosition FPosition = TPosition::poDesigned;
     bool FModal = false;
     int FModalResult = mrNone;
+    // (hash of the lower-case name, component index), in order; made again when a name is missed or
+    // the number of components changed.
+    mutable std::vector<std::pair<size_t, int>> FNameIndex;
+    mutable int FIndexedCount = -1;
 };
 
 class TApplication : public TComponent {

@@ -205,6 +205,44 @@ TEST_F(SmallForm, ModelChangesShowAtOnceAndRunNoHandlers) {
     EXPECT_FALSE(W_("Label1")->isVisible());
 }
 
+// Boxes with the same items show one list between them (the relay pages' time boxes): a change of
+// one box's items, its selection or a person's pick reaches that box alone.
+TEST_F(SmallForm, BoxesWithTheSameItemsKeepTheirOwnItemsAndSelections) {
+    auto* open = Make<TComboBox>(form, "TimeRzmk1", nullptr, 260, 90, 120, 21);
+    auto* close = Make<TComboBox>(form, "TimeZmk1", nullptr, 260, 115, 120, 21);
+    for (TComboBox* c : {open, close}) {
+        c->SetStyle(TComboBoxStyle::csDropDownList);
+        c->Items().Assign({"---", "0.5 сек", "1 сек", "пост."});
+    }
+    open->SetItemIndex(1);
+    close->SetItemIndex(3);
+    auto* openBox = W_<QComboBox>("TimeRzmk1");
+    auto* closeBox = W_<QComboBox>("TimeZmk1");
+    ASSERT_NE(openBox, nullptr);
+    ASSERT_NE(closeBox, nullptr);
+    EXPECT_EQ(openBox->currentText(), QString("0.5 сек"));
+    EXPECT_EQ(closeBox->currentText(), QString("пост."));
+
+    open->Items().Put(2, "1 sec");
+    EXPECT_EQ(openBox->itemText(2), QString("1 sec"));
+    EXPECT_EQ(closeBox->itemText(2), QString("1 сек"));
+    EXPECT_EQ(closeBox->currentText(), QString("пост."));
+    close->Items().Delete(3);
+    EXPECT_EQ(closeBox->count(), 3);
+    EXPECT_EQ(openBox->count(), 4);
+    EXPECT_EQ(openBox->currentText(), QString("0.5 сек"));
+
+    open->OnChange = Record("open");
+    close->OnChange = Record("close");
+    close->Items().Assign({"---", "0.5 сек", "1 sec", "пост."});   // the same items as open's again
+    QApplication::setActiveWindow(window);
+    closeBox->activated(2);
+    EXPECT_EQ(close->ItemIndex(), 2);
+    EXPECT_EQ(open->ItemIndex(), 1);
+    EXPECT_EQ(openBox->currentIndex(), 1);
+    EXPECT_EQ(log, std::vector<std::string>{"close"});
+}
+
 TEST_F(SmallForm, PersonsActsReachTheHandlersExactlyOnce) {
     button->OnClick = Record("button");
     QTest::mouseClick(W_("ConnectButton"), Qt::LeftButton);
