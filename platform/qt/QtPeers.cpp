@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -328,8 +329,14 @@ protected:
 private:
     void Resize() {
         setWordWrap(WrapWidth > 0);
-        if (WrapWidth > 0) resize(WrapWidth, heightForWidth(WrapWidth));
-        else resize(sizeHint());
+        // Labels of the same text, font and width have the same size, and many labels repeat (the
+        // loop numbers of every relay page): a text is laid out once for them all.
+        static QHash<QString, QSize> sizes;
+        QString key = text() + QChar(0) + font().key() + QChar(0) + QString::number(WrapWidth);
+        auto it = sizes.constFind(key);
+        if (it == sizes.cend())
+            it = sizes.insert(key, WrapWidth > 0 ? QSize(WrapWidth, heightForWidth(WrapWidth)) : sizeHint());
+        resize(*it);
     }
 };
 
