@@ -42,7 +42,10 @@ work=$(mktemp -d)
 trap session_end EXIT
 session_start a11y
 
-probe() {   # mode args...: the probe in the plain session or, as a screen reader would, in one with the accessibility bus
+# The probe in the plain session, or in the one with the accessibility bus as a screen reader would run:
+# its listeners registered, and Qt's bridge on (Qt turns it on when the session says a screen reader
+# runs; the bus launcher here keeps no such setting, so Qt is told through its own variable).
+probe() {   # mode args...
   local mode=$1; shift
   if [ "$mode" = a11y ]; then
     DBUS_SESSION_BUS_ADDRESS=$a11y_bus QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$bin/window_probe" \
