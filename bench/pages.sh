@@ -64,6 +64,10 @@ for p in "${progs[@]}"; do
   diagramSteps[$p]=$(sed -n 's/^step=\(.*\) ms=.* at=\([0-9]*,[0-9]*\)$/\1@\2/p' <<<"$out")
 done
 
+# The diagram window shows a clock that changes every second (Label13 on Panel14, at the right of the
+# window centred on the screen): its changes are not the window being shown.
+clock=--ignore=939,692,97,44
+
 # Each run starts every program in turn, in a rotating order, in both sessions.
 data=$work/data
 : >"$data"
@@ -75,7 +79,7 @@ for run in $(seq "$runs"); do
       IFS='|' read -r -a steps <<<"${pageSteps[$p]}"
       probe "$mode" "${title[$p]}" "${steps[@]}" -- "${pagesExe[$p]}" |
         awk -v m="$mode" -v p="$p" '/^step=/ { i++; sub(/.* ms=/, ""); print m, p, i, $1, $2 }' >>"$data"
-      probe "$mode" "${title[$p]}" "${diagramSteps[$p]}" -- "${diagramExe[$p]}" |
+      probe "$mode" "$clock" "${title[$p]}" "${diagramSteps[$p]}" -- "${diagramExe[$p]}" |
         awk -v m="$mode" -v p="$p" '/^step=/ { sub(/.* ms=/, ""); print m, p, 9, $1, $2 }' >>"$data"
     done
   done

@@ -1,5 +1,6 @@
-// window_probe [--find] [--listen] [--rss] TITLE [STEP...] -- PROGRAM [ARGS...]: starts PROGRAM (in its
-// own folder) on the X display and watches the screen from outside, as a person sees it.
+// window_probe [--find] [--listen] [--rss] [--ignore=X,Y,W,H...] TITLE [STEP...] -- PROGRAM [ARGS...]:
+// starts PROGRAM (in its own folder) on the X display and watches the screen from outside, as a
+// person sees it.
 //
 // Start-up: the time until a window whose title starts with TITLE is mapped, and until the screen has
 // settled after it (X Damage on the whole screen: the last change before a quiet spell), with the
@@ -9,6 +10,8 @@
 // again is taken. A STEP is "NAME@X,Y" (click there) or, with --find, "NAME": the page tab or button of
 // that name, found on the accessibility bus (AT-SPI) of the session just before it is clicked. With
 // --listen the probe registers for the events a screen reader follows (objects, windows, focus).
+// Changes wholly within an area given with --ignore (screen coordinates) are not counted: a clock
+// that ticks on its own is not the window being shown.
 //
 // Output: "start mapped_ms=<ms> painted_ms=<ms> cpu_mapped_ms=<ms> cpu_painted_ms=<ms> rss_kb=<kB>"
 // (rss_kb only with --rss), then one line per step: "step=<NAME> ms=<ms> cpu_ms=<ms> at=<X>,<Y>".
@@ -66,8 +69,15 @@ double CpuMs(pid_t pid) {
 
 // ---- the screen: map notifications, damage, fake input ----
 
+struct TArea {
+    int X, Y, W, H;
+};
+
 class TScreen {
 public:
+    // Changes that lie wholly within these areas of the screen are not seen.
+    std::vector<TArea> Ignored;
+
     bool Open() {
         FC = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(FC)) return false;
@@ -154,7 +164,14 @@ private:
             any = true;
             uint8_t type = e->response_type & 0x7F;
             if (type == FDamageEvent + XCB_DAMAGE_NOTIFY) {
-                FLastDamage = Clock::now();
+                auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+                int x = damage->area.x, y = damage->area.y;
+                if (damage->drawable != FRoot) x += damage->geometry.x, y += damage->geometry.y;
+                bool ignored = false;
+                for (const TArea& a : Ignored)
+                    ignored = ignored || (x >= a.X && y >= a.Y && x + damage->area.width <= a.X + a.W &&
+                                          y + damage->area.height <= a.Y + a.H);
+                if (!ignored) FLastDamage = Clock::now();
             } else if (type == XCB_MAP_NOTIFY) {
                 auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
                 std::string name = Property(map->window, FNetName, FUtf8);
@@ -297,19 +314,24 @@ long ResidentKb(pid_t pid) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);   // the bus connections need one
     bool find = false, listen = false, rss = false;
+    std::vector<TArea> ignored;
     int i = 1;
     for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0 && argv[i][2]; ++i) {
         std::string option = argv[i];
         if (option == "--find") find = true;
         else if (option == "--listen") listen = true;
         else if (option == "--rss") rss = true;
+        else if (TArea a{}; option.rfind("--ignore=", 0) == 0 &&
+                            std::sscanf(option.c_str() + 9, "%d,%d,%d,%d", &a.X, &a.Y, &a.W, &a.H) == 4)
+            ignored.push_back(a);
         else {
             std::fprintf(stderr, "window_probe: unknown option %s\n", option.c_str());
             return 2;
         }
     }
     if (argc - i < 3) {
-        std::fprintf(stderr, "usage: window_probe [--find] [--listen] [--rss] TITLE [STEP...] -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: window_probe [--find] [--listen] [--rss] [--ignore=X,Y,W,H...] TITLE [STEP...]"
+                             " -- PROGRAM [ARGS...]\n");
         return 2;
     }
     std::string title = argv[i++];
@@ -333,6 +355,7 @@ int main(int argc, char** argv) {
     }
 
     TScreen screen;
+    screen.Ignored = ignored;
     if (!screen.Open()) {
         std::fprintf(stderr, "window_probe: no X display with the DAMAGE and XTEST extensions\n");
         return 2;
