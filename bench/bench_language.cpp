@@ -18,6 +18,8 @@
 #include "platform/win/CodePage.h"
 #include "tests/support/ResourceDll.h"
 
+using namespace relset47x;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -28,6 +28,8 @@
 #include "platform/win/Serial.h"
 #include "tests/sim/Sim47x.h"
 
+using namespace relset47x;
+
 namespace {
 
 constexpr int kCom = 5;

@@ -15,6 +15,8 @@
 #include "configurator/Main.h"
 #include "platform/qt/QtWidgetset.h"
 
+using namespace relset47x;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

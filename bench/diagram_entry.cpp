@@ -6,6 +6,8 @@
 #include "platform/qt/QtWidgetset.h"
 #include "platform/vcl/SysUtils.h"
 
+using namespace relset47x;
+
 int main(int argc, char** argv) {
     InstallQtWidgetset(argc, argv);
     try {

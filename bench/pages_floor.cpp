@@ -30,6 +30,8 @@
 #include "configurator/Main.h"
 #include "platform/chart/Chart.h"
 
+using namespace relset47x;
+
 namespace {
 
 // One control as plain data.

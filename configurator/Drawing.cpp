@@ -9,6 +9,8 @@
 #include "platform/chart/Printers.h"
 #include "platform/vcl/SysUtils.h"
 
+namespace relset47x {
+
 TDrawForm* DrawForm = nullptr;
 
 TDrawForm::TDrawForm(TComponent* AOwner) : TForm(AOwner) {
@@ -419,3 +421,5 @@ void TDrawForm::GraphResult(TObject*) {
     else if (onOffLine) OneLoopArming(in);
     else if (onOffAllLine) AllLoopsArming(in);
 }
+
+}  // namespace relset47x

@@ -13,6 +13,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+namespace relset47x {
+
 class TDrawForm : public TForm {
 public:
     explicit TDrawForm(TComponent* AOwner);
@@ -180,3 +182,5 @@ extern TDrawForm* DrawForm;
 
 // Builds the window's components in definition order (forms/relset47x/DrawForm.cpp).
 void BuildDrawForm(TDrawForm* form);
+
+}  // namespace relset47x

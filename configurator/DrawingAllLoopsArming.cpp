@@ -3,6 +3,8 @@
 // odd cases rest high.
 #include "configurator/Drawing.h"
 
+namespace relset47x {
+
 int AllLoopsArmingCase(const TDiagramInputs& in) {
     const int iZ = in.iZ, iR = in.iR, iD = in.iD;
     const bool inv = in.Inverted;
@@ -220,3 +222,5 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
     PlaceBox(c1 - h, c1 + h, y(12, 42.5), y(11, 41.5), {Message(several ? 440 : 436)}, Series13);
     PlaceBox(c2 - h, c2 + h, y(12, 42.5), y(11, 41.5), {Message(several ? 441 : 438)}, Series14);
 }
+
+}  // namespace relset47x

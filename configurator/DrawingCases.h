@@ -2,6 +2,8 @@
 // diagrams: pure functions of those inputs.
 #pragma once
 
+namespace relset47x {
+
 struct TDiagramInputs {
     int N = 1;                      // the shown relay
     int iR = 0, iZ = 0, iD = 0;     // item indexes of TimeRzmk, TimeZmk, TimePeriod
@@ -29,3 +31,5 @@ TOtherEventsAloneCase OtherEventsAloneCase(const TDiagramInputs& in);
 // Arming by one loop alone, and by all loops alone: cases 1 to 8.
 int OneLoopArmingCase(const TDiagramInputs& in);
 int AllLoopsArmingCase(const TDiagramInputs& in);
+
+}  // namespace relset47x

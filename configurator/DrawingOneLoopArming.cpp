@@ -4,6 +4,8 @@
 
 #include "configurator/Drawing.h"
 
+namespace relset47x {
+
 int OneLoopArmingCase(const TDiagramInputs& in) {
     const int iZ = in.iZ, iR = in.iR, iD = in.iD;
     const bool inv = in.Inverted;
@@ -214,3 +216,5 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
     PlaceBox(t2, 18, 35.5, 37, {Message(several ? 437 : 439)}, Series11);
     PlaceBox(t2 + Lz / 2 - 2, t2 + Lz / 2 + 2, 15, 14, {Message(438)}, Series14);
 }
+
+}  // namespace relset47x

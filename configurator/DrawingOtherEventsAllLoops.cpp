@@ -8,6 +8,8 @@
 #include "configurator/Drawing.h"
 #include "configurator/Main.h"
 
+namespace relset47x {
+
 int OtherEventsAllLoopsCase(const TDiagramInputs& in) {
     const int z = in.iZ, r = in.iR, d = in.iD;
     const bool inv = in.Inverted, several = in.Loops >= 2;
@@ -264,3 +266,5 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
         PlaceBox(x0, x1, y0, y1, lines, TShapeId(n));
     });
 }
+
+}  // namespace relset47x

@@ -2,6 +2,8 @@
 // of the other-events-alone family, one or two occurrences of the event with their bars and notice.
 #include "configurator/Drawing.h"
 
+namespace relset47x {
+
 void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in) {
     constexpr double L = 19, H = 33;
     const int c = OtherEventsAloneCase(in).Case;
@@ -131,3 +133,5 @@ void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in) {
     PlaceBox(8.7L + Lr + Lz / 2, 9.3L + Lr + Lz / 2, 16.4, 18, {Message(401)}, Series6);
     PlaceBox(8.7L + s / 2, 9.3L + s / 2, 14.2, 15.7, {Message(404)}, Series8);
 }
+
+}  // namespace relset47x

@@ -4,6 +4,8 @@
 
 #include "configurator/Drawing.h"
 
+namespace relset47x {
+
 TOtherEventsAloneCase OtherEventsAloneCase(const TDiagramInputs& in) {
     constexpr double L = 19, H = 33;
     const bool inv = in.Inverted;
@@ -136,3 +138,5 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
         PlaceBox(15, 19, 36.5, 38, {Message(439), Message(398)}, Series13);
     }
 }
+
+}  // namespace relset47x

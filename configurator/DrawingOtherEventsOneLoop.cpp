@@ -2,6 +2,8 @@
 // disarming, with the open and close times and the notice duration drawn as spans.
 #include "configurator/Drawing.h"
 
+namespace relset47x {
+
 int OtherEventsOneLoopCase(const TDiagramInputs& in) {
     const bool allSet = TimeSet(in.iR) && TimeSet(in.iZ) && TimeSet(in.iD);
     if (in.iR == 255) return in.Inverted ? 1 : 2;
@@ -226,3 +228,5 @@ void TDrawForm::OtherEventsOneLoop(const TDiagramInputs& in) {
         PlaceChartLabel(14.5, ly, Message(inv ? 439 : 396), Series11);
     }
 }
+
+}  // namespace relset47x

@@ -5,6 +5,8 @@
 
 #include "platform/win/Shell.h"
 
+namespace relset47x {
+
 TMainForm* MainForm = nullptr;
 
 const char* const MakerWebAddress = "www.tolvex.ru";
@@ -229,3 +231,5 @@ void TMainForm::Timer2Timer(TObject*) {
     }
     Timer2->SetEnabled(true);
 }
+
+}  // namespace relset47x

@@ -17,6 +17,8 @@
 #include "platform/win/Resources.h"
 #include "platform/win/Serial.h"
 
+namespace relset47x {
+
 class TLinkThread;
 class TComThread;
 class TUsbThread;
@@ -191,3 +193,5 @@ extern TMainForm* MainForm;
 // The web and mail addresses behind Label520 and Label521.
 extern const char* const MakerWebAddress;
 extern const char* const SupportMailAddress;
+
+}  // namespace relset47x

@@ -8,6 +8,8 @@
 #include "platform/vcl/UiTexts.h"
 #include "platform/win/CodePage.h"
 
+namespace relset47x {
+
 namespace {
 
 struct TLanguage {
@@ -79,3 +81,5 @@ void TMainForm::Button1Click(TObject*) {
 std::string TMainForm::FormatMessage(int entry, const std::vector<FormatArg>& args) const {
     return SafeFormat(MessageTable.at(size_t(entry)), args);
 }
+
+}  // namespace relset47x

@@ -10,6 +10,8 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/SystemClock.h"
 
+namespace relset47x {
+
 namespace {
 
 // The five steps of every start: created suspended, remembered, raised, given the port, started.
@@ -192,3 +194,5 @@ void TMainForm::StopLinkThreads() {
     while (!LinkThreads.empty())
         if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+}  // namespace relset47x

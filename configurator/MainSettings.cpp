@@ -5,6 +5,8 @@
 #include "configurator/Main.h"
 #include "platform/vcl/SysUtils.h"
 
+namespace relset47x {
+
 namespace {
 
 // The twelve event families; an image keeps family i's relay mask at byte 64 + i.
@@ -354,3 +356,5 @@ void TMainForm::LoadButtonClick(TObject*) {
         ShowMessage(MessageTable[389]);
     }
 }
+
+}  // namespace relset47x

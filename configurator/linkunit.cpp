@@ -9,6 +9,8 @@
 #include "platform/win/Serial.h"
 #include "platform/win/SystemClock.h"
 
+namespace relset47x {
+
 // ---- What both links share ----
 
 TLinkThread::TLinkThread(HANDLE port, int32_t command, SettingsImage data, int readFailEntry)
@@ -400,3 +402,5 @@ void TComThread::WriteImage() {
     });
     ReportProgress(0);
 }
+
+}  // namespace relset47x

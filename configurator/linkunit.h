@@ -13,6 +13,8 @@
 #include "platform/vcl/Thread.h"
 #include "platform/win/WinDef.h"
 
+namespace relset47x {
+
 // The commands of a link thread.
 enum : int32_t { LinkIdentify = 0, LinkWriteImage = 0x51, LinkReadImage = 0x52 };
 
@@ -132,3 +134,5 @@ private:
     // The end of a failed identification: idle cursor, pages usable, port closed.
     void ReleasePort();
 };
+
+}  // namespace relset47x

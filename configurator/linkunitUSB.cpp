@@ -1,5 +1,7 @@
 #include "configurator/linkunitUSB.h"
 
+namespace relset47x {
+
 TUsbThread::TUsbThread(FT_HANDLE port, int32_t command, SettingsImage data)
     : TLinkThread(port, command, std::move(data), 29) {
     FT_Purge(port, FT_PURGE_RX | FT_PURGE_TX);
@@ -143,3 +145,5 @@ void TUsbThread::WriteImage() {
     });
     ReportProgress(0);
 }
+
+}  // namespace relset47x

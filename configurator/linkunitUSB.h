@@ -4,6 +4,8 @@
 #include "configurator/linkunit.h"
 #include "platform/win/D2xx.h"
 
+namespace relset47x {
+
 class TUsbThread : public TLinkThread {
 public:
     // Created suspended; purges the adapter's buffers.
@@ -30,3 +32,5 @@ private:
     // Purge, then on the main thread close this thread's adapter and forget it in the window.
     void ReleaseAdapter(bool enablePages);
 };
+
+}  // namespace relset47x

@@ -9,10 +9,10 @@ int main(int argc, char** argv) {
     InstallQtWidgetset(argc, argv);
     try {
         Application->Initialize();
-        Application->CreateForm(MainForm);
-        Application->CreateForm(DrawForm);
+        Application->CreateForm(relset47x::MainForm);
+        Application->CreateForm(relset47x::DrawForm);
         Application->Run();
-        if (MainForm) MainForm->StopLinkThreads();   // no link thread outlives the message loop
+        if (relset47x::MainForm) relset47x::MainForm->StopLinkThreads();   // no link thread outlives the message loop
     } catch (const Exception& e) {
         Application->ShowException(e);
     }

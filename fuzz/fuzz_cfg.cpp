@@ -7,6 +7,8 @@
 #include "fuzz/MemoryFile.h"
 #include "platform/vcl/Headless.h"
 
+using namespace relset47x;
+
 namespace {
 
 TMainForm* Window() {

@@ -7,6 +7,8 @@
 #include "configurator/Main.h"
 #include "platform/vcl/SysUtils.h"
 
+using namespace relset47x;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TStringList lines;
     lines.SetText(std::string(reinterpret_cast<const char*>(data), size));

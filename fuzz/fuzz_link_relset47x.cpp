@@ -18,6 +18,8 @@
 #include "configurator/linkunitUSB.h"
 #include "platform/win/SystemClock.h"
 
+using namespace relset47x;
+
 namespace {
 
 class TInputDevice {

@@ -7,6 +7,8 @@
 #include "platform/vcl/Headless.h"
 #include "updater/Main.h"
 
+using namespace reprog;
+
 namespace {
 
 TMainForm* Window() {

@@ -8,6 +8,8 @@
 #include "updater/Transtableunit.h"
 #include "updater/UpdateLink.h"
 
+using namespace reprog;
+
 namespace {
 
 void Require(bool condition) {

@@ -17,6 +17,8 @@
 #include "updater/linkunitUSB.h"
 #include "updater/linkunitUSBGeneral.h"
 
+using namespace reprog;
+
 namespace {
 
 void Require(bool condition) {

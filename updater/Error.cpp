@@ -1,5 +1,7 @@
 #include "updater/Error.h"
 
+namespace reprog {
+
 TErrorForm* ErrorForm = nullptr;
 
 TErrorForm::TErrorForm(TComponent* AOwner) : TForm(AOwner) {
@@ -15,3 +17,5 @@ int TErrorForm::ShowError(const std::string& text) {
     Text->SetCaption(text);
     return ShowModal();
 }
+
+}  // namespace reprog

@@ -6,6 +6,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+namespace reprog {
+
 class TErrorForm : public TForm {
 public:
     explicit TErrorForm(TComponent* AOwner);
@@ -23,3 +25,5 @@ private:
 };
 
 extern TErrorForm* ErrorForm;
+
+}  // namespace reprog

@@ -13,6 +13,8 @@
 #include "updater/linkunitUSB.h"
 #include "updater/linkunitUSBGeneral.h"
 
+namespace reprog {
+
 TMainForm* MainForm = nullptr;
 
 const char* const ProgramVersion = "v5_3";
@@ -215,3 +217,5 @@ void TMainForm::FormDestroy(TObject*) {
     CloseHandle(ComHandle);
     StopLinkThread();
 }
+
+}  // namespace reprog

@@ -16,6 +16,8 @@
 #include "platform/win/D2xx.h"
 #include "platform/win/Serial.h"
 
+namespace reprog {
+
 class TUpdateLinkThread;
 class TComThread;
 class TUsbThread;
@@ -162,3 +164,5 @@ extern TMainForm* MainForm;
 
 // A file's version byte as the version label shows it: 5 gives 5_0, 45 gives 4_5, 123 gives 12_3.
 std::string FirmwareVersionText(int version);
+
+}  // namespace reprog

@@ -11,6 +11,8 @@
 #include "updater/Transtableunit.h"
 #include "updater/UpdateLink.h"
 
+namespace reprog {
+
 namespace {
 
 constexpr uint8_t Marker = 0x55;
@@ -130,3 +132,5 @@ void TMainForm::OpenButtonClick(TObject*) {
     }
     LoadButton->SetEnabled(good);
 }
+
+}  // namespace reprog

@@ -10,6 +10,8 @@
 #include "updater/linkunitUSB.h"
 #include "updater/linkunitUSBGeneral.h"
 
+namespace reprog {
+
 // The interface class of the device's own USB link.
 const GUID DeviceInterfaceClass = {0xE6EF7DCD, 0x1795, 0x4A08, {0x9F, 0xBF, 0xAA, 0x78, 0x42, 0x3C, 0x26, 0xF0}};
 
@@ -199,3 +201,5 @@ void TMainForm::LoadButtonClick(TObject*) {
     }
     PortGroup->SetEnabled(false);
 }
+
+}  // namespace reprog

@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     try {
         Application->Initialize();
         Application->SetTitle("");
-        Application->CreateForm(MainForm);
-        Application->CreateForm(ErrorForm);
+        Application->CreateForm(reprog::MainForm);
+        Application->CreateForm(reprog::ErrorForm);
         Application->Run();
     } catch (const std::exception& e) {
         Application->ShowException(e);

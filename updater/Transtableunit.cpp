@@ -8,6 +8,8 @@
 #include "platform/vcl/UiTexts.h"
 #include "platform/win/CodePage.h"
 
+namespace reprog {
+
 std::array<std::string, MessageCount> MessageTable;
 HMODULE LangDll = nullptr;
 HMODULE MessDll = nullptr;
@@ -145,3 +147,5 @@ void ExportUiTexts() {
 std::string FormatMessage(int entry, const std::vector<FormatArg>& args) {
     return SafeFormat(MessageTable.at(size_t(entry)), args);
 }
+
+}  // namespace reprog

@@ -11,6 +11,8 @@
 
 class TImage;
 
+namespace reprog {
+
 constexpr int MessageCount = 1000;
 // Entry i is message 1000 + i of the messages library; empty when the library does not hold it.
 extern std::array<std::string, MessageCount> MessageTable;
@@ -51,3 +53,5 @@ void ExportUiTexts();
 // MessageTable entry used as a printf-style format. The texts come from a library, so only the
 // arguments given here are filled in, each only into a conversion of its kind.
 std::string FormatMessage(int entry, const std::vector<FormatArg>& args);
+
+}  // namespace reprog

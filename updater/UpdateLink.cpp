@@ -8,6 +8,8 @@
 #include "platform/win/SystemClock.h"
 #include "updater/Transtableunit.h"
 
+namespace reprog {
+
 int32_t ProgressOf(int64_t done, int64_t total) { return total > 0 ? int32_t(done * 100 / total) : 0; }
 
 int32_t SendCount(const FirmwareImage& image) {
@@ -221,3 +223,5 @@ void TUpdateLinkThread::Finish() {
         // A destructor must not throw: the window's call failed and nothing is left to tell.
     }
 }
+
+}  // namespace reprog

@@ -18,6 +18,8 @@
 #include "platform/win/Handles.h"
 #include "updater/Main.h"
 
+namespace reprog {
+
 // Link report codes (FState), shown by ShowState.
 enum : int32_t {
     LinkNoAnswer = 1,       // identification without a good answer, a failed write, a stopped run
@@ -137,3 +139,5 @@ private:
     std::mutex FWaitLock;
     std::condition_variable FWaitWake;
 };
+
+}  // namespace reprog

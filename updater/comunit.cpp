@@ -3,6 +3,8 @@
 #include "common/Crc8.h"
 #include "platform/win/SystemClock.h"
 
+namespace reprog {
+
 namespace {
 
 const uint8_t IdentifyRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
@@ -102,3 +104,5 @@ void TComThread::Program() {
         FNeedInit = 1;
     }
 }
+
+}  // namespace reprog

@@ -9,6 +9,8 @@
 #include "updater/Main.h"
 #include "updater/UpdateLink.h"
 
+namespace reprog {
+
 class TComThread : public TUpdateLinkThread {
 public:
     // Created suspended; purges the window's port, and the window's command controls go disabled at once.
@@ -37,3 +39,5 @@ private:
     // The verdict after an answer, and its echo.
     void SendVerdict(uint8_t verdict);
 };
+
+}  // namespace reprog

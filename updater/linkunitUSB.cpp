@@ -2,6 +2,8 @@
 
 #include "common/Crc8.h"
 
+namespace reprog {
+
 namespace {
 
 const uint8_t IdentifyRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
@@ -134,3 +136,5 @@ void TUsbThread::Program() {
     if (status != 0 || !stopped) EnablePortGroup();
     FNeedInit = 1;
 }
+
+}  // namespace reprog

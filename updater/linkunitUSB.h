@@ -9,6 +9,8 @@
 #include "updater/Main.h"
 #include "updater/UpdateLink.h"
 
+namespace reprog {
+
 class TUsbThread : public TUpdateLinkThread {
 public:
     // Created suspended; purges the module, and the window's command controls go disabled at once.
@@ -41,3 +43,5 @@ private:
     void Purge();
     void EnablePortGroup();
 };
+
+}  // namespace reprog

@@ -4,6 +4,8 @@
 #include "platform/win/SetupApi.h"
 #include "updater/Transtableunit.h"
 
+namespace reprog {
+
 std::string DeviceVersionText(uint8_t v) {
     if (v < 100) return std::to_string(v / 10) + "_" + std::to_string(v % 10);
     return std::to_string(v / 100) + "_" + std::to_string(v % 100 / 10) + std::to_string(v % 10);
@@ -185,3 +187,5 @@ void TUsbAtmThread::Program() {
         FNeedInit = 1;
     }
 }
+
+}  // namespace reprog

@@ -9,6 +9,8 @@
 #include "updater/Main.h"
 #include "updater/UpdateLink.h"
 
+namespace reprog {
+
 class TUsbAtmThread : public TUpdateLinkThread {
 public:
     TUsbAtmThread(HANDLE writePipe, HANDLE readPipe, int32_t command, std::shared_ptr<const FirmwareImage> data,
@@ -46,3 +48,5 @@ private:
 
 // The device's firmware version as the type label shows it: 45 gives 4_5, 5 gives 0_5, 123 gives 1_23.
 std::string DeviceVersionText(uint8_t version);
+
+}  // namespace reprog

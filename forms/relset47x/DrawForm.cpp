@@ -6,6 +6,8 @@
 #include "configurator/Drawing.h"
 #include "platform/vcl/FormDesign.h"
 
+namespace relset47x {
+
 namespace {
 
 void Bold(TControl* c, int height = 11) {
@@ -179,3 +181,5 @@ void BuildDrawForm(TDrawForm* form) {
     form->ColorDialog = new TColorDialog(form);
     form->ColorDialog->SetName("ColorDialog");
 }
+
+}  // namespace relset47x

@@ -8,6 +8,8 @@
 #include "platform/vcl/FormDesign.h"
 #include "platform/chart/Chart.h"
 
+namespace relset47x {
+
 namespace {
 
 using THandler = void (TMainForm::*)(TObject*);
@@ -428,3 +430,5 @@ void TMainForm::DefineComponents() {
     OnCreate = On(this, &TMainForm::FormCreate);
     OnShow = On(this, &TMainForm::FormShow);
 }
+
+}  // namespace relset47x

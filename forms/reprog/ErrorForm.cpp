@@ -3,6 +3,8 @@
 
 #include "updater/Error.h"
 
+namespace reprog {
+
 namespace {
 
 // A red disc with a white cross.
@@ -50,3 +52,5 @@ void TErrorForm::DefineComponents() {
     OKBtn->ModalResult = mrOk;
     OKBtn->SetParent(this);
 }
+
+}  // namespace reprog

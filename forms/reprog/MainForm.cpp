@@ -7,6 +7,8 @@
 #include "updater/Main.h"
 #include "platform/vcl/FormDesign.h"
 
+namespace reprog {
+
 namespace {
 
 using THandler = void (TMainForm::*)(TObject*);
@@ -165,3 +167,5 @@ void TMainForm::DefineComponents() {
     // FormDestroy runs from the destructor, while the window's own members still exist.
     OnKeyDown = [this](TObject* Sender, uint16_t& Key, unsigned Shift) { FormKeyDown(Sender, Key, Shift); };
 }
+
+}  // namespace reprog

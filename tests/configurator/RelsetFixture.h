@@ -11,6 +11,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "tests/support/ProgramFolder.h"
 
+using namespace relset47x;
+
 struct RelsetWindow : ::testing::Test {
     TMainForm* form = nullptr;
 

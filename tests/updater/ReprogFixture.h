@@ -17,6 +17,8 @@
 #include "updater/Main.h"
 #include "updater/Transtableunit.h"
 
+using namespace reprog;
+
 namespace updater_test {
 
 namespace fs = std::filesystem;

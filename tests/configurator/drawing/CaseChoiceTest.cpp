@@ -3,6 +3,8 @@
 
 #include "configurator/DrawingCases.h"
 
+using namespace relset47x;
+
 namespace {
 
 struct Choice {

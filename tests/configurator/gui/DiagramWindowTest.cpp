@@ -7,6 +7,8 @@
 #include "configurator/Main.h"
 #include "tests/support/QtFixture.h"
 
+using namespace relset47x;
+
 namespace {
 
 using DiagramOnScreen = QtFixture;

@@ -21,6 +21,8 @@
 #include "tests/support/QtFixture.h"
 #include "tests/support/Capture.h"
 
+using namespace relset47x;
+
 namespace {
 
 struct Word {
