@@ -381,11 +381,11 @@ void TDrawForm::GraphResult(TObject*) {
     }
     DrawLeaderArrow52(0.3, 33.1, 35, 2);
     DrawLeaderArrow56(0.3, 19.1, 21, 2);
-    for (auto [n, last, y0] : {std::tuple{18, 412, 37.0}, {19, 413, 23.0}}) {
+    for (auto [n, last, y0] : {std::tuple{18, MsgLegendHigh, 37.0}, {19, MsgLegendLow, 23.0}}) {
         TChartShape* legend = Shape(n);
         legend->SetTransparent(false);
         legend->Text().Clear();
-        for (int entry : {410, 411, last}) legend->Text().Add(Message(entry));
+        for (int entry : {MsgLegendLine1, MsgLegendLine2, last}) legend->Text().Add(Message(entry));
         legend->SetX0(0.2);
         legend->SetX1(2);
         legend->SetY0(y0);
@@ -411,7 +411,7 @@ void TDrawForm::GraphResult(TObject*) {
     NumRele->SetCaption(IntToStr(N));
     int m = main->Relay<TRadioGroup>("ReleWorkMode", N)->ItemIndex();
     Chart1->Title.Text.Clear();
-    Chart1->Title.Text.Add(m >= 0 && m <= 6 ? Message(425 + m) : std::string());
+    Chart1->Title.Text.Add(m >= 0 && m <= 6 ? Message(MsgWorkModeTitle + m) : std::string());
     if (noDiagram) return;
 
     const TDiagramInputs in = ReadInputs();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "configurator/DrawingCases.h"
+#include "configurator/Messages.h"
 #include "platform/chart/Chart.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -47,11 +47,12 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         DrawPointerArrow42(7, 10, y(16, 35));
         DrawPointerArrow44(13, 16, y(16, 35));
         if (several) {
-            PlaceBox(y(7.5, 7), y(12.5, 12), y(15.5, 35.5), y(14, 37), {Message(420)}, Series12);
-            PlaceBox(y(13.5, 13), y(18.5, 18), y(15.5, 36.5), y(12, 38), {Message(423), Message(424)}, Series11);
+            PlaceBox(y(7.5, 7), y(12.5, 12), y(15.5, 35.5), y(14, 37), {Message(MsgAllLoopsArmed)}, Series12);
+            PlaceBox(y(13.5, 13), y(18.5, 18), y(15.5, 36.5), y(12, 38),
+                     {Message(MsgAllLoopsDisarmed), Message(MsgAllLoopsDisarmed2)}, Series11);
         } else {
-            PlaceBox(7.5, 12, y(15.5, 35.5), y(14, 37), {Message(434)}, Series12);
-            PlaceBox(13.5, 18, y(15.5, 35.5), y(14, 37), {Message(439)}, Series11);
+            PlaceBox(7.5, 12, y(15.5, 35.5), y(14, 37), {Message(MsgLoopArmed)}, Series12);
+            PlaceBox(13.5, 18, y(15.5, 35.5), y(14, 37), {Message(MsgLoopDisarmed)}, Series11);
         }
         return;
     }
@@ -77,15 +78,16 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         GreyDashes(7, y(19, 33), y(14, 38), Series32);
         DrawPointerArrow42(7, 10, y(15, 35));
         DrawDimensionArrow28(7, 7 + Lb, y(35, 15));
-        PlaceBox(6.7L + Lb / 2, 7.3L + Lb / 2, y(35.4, 15.4), y(37, 17), {Message(401)}, Series6);
-        PlaceBox(t2 + Lb / 2 - 0.3L, t2 + Lb / 2 + 0.3L, y(35.4, 15.4), y(37, 17), {Message(401)}, Series7);
+        PlaceBox(6.7L + Lb / 2, 7.3L + Lb / 2, y(35.4, 15.4), y(37, 17), {Message(MsgCloseTime)}, Series6);
+        PlaceBox(t2 + Lb / 2 - 0.3L, t2 + Lb / 2 + 0.3L, y(35.4, 15.4), y(37, 17), {Message(MsgCloseTime)}, Series7);
         GreyDashes(t2, y(33, 19), y(38, 14), Series33);
         GreyDashes(t2 + Lb, y(33, 19), y(38, 14), Series34);
         GreyDashes(t2, y(19, 33), y(14, 38), Series35);
         DrawPointerArrow44(t2, t2 + 3, y(15, 35));
         DrawDimensionArrow36(t2, t2 + Lb, y(35, 15));
-        PlaceBox(7.3, 12, y(14, 35.5), y(13, 36.5), {Message(several ? 432 : 434)}, Series12);
-        PlaceBox(t2 + 0.3L, t2 + 5, y(14, 35.5), y(13, 36.5), {Message(several ? 437 : 439)}, Series11);
+        PlaceBox(7.3, 12, y(14, 35.5), y(13, 36.5), {Message(several ? MsgAnyLoopArmed : MsgLoopArmed)}, Series12);
+        PlaceBox(t2 + 0.3L, t2 + 5, y(14, 35.5), y(13, 36.5),
+                 {Message(several ? MsgArmedLoopDisarmed : MsgLoopDisarmed)}, Series11);
         return;
     }
     Trace({{0, rest}, {4, rest}, {4, on}});
@@ -112,17 +114,18 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         GreyDashes(4 + Lz, y(19, 33), y(14, 38), Series32);
         GreyDashes(4, y(33, 19), y(38, 14), Series40);
         GreyDashes(u, y(19, 33), y(14, 38), Series31);
-        PlaceBox(3.8L + Lz / 2, 4.2L + Lz / 2, y(17.9, 35.7), y(16.9, 36.7), {Message(401)}, Series7);
+        PlaceBox(3.8L + Lz / 2, 4.2L + Lz / 2, y(17.9, 35.7), y(16.9, 36.7), {Message(MsgCloseTime)}, Series7);
         DrawDimensionArrow28(4, 4 + Lz, y(16, 35));
         DrawPointerArrow42(4, 7, y(35, 16));
         DrawDimensionArrow36(4 + Lz, u, y(16, 35));
-        PlaceBox(3.8L + Lz + Lr / 2, 4.2L + Lz + Lr / 2, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тр" : Message(402)},
-                 Series8);
-        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тз" : Message(401)},
-                 Series6);
+        PlaceBox(3.8L + Lz + Lr / 2, 4.2L + Lz + Lr / 2, y(17.9, 35.7), y(16.9, 36.7),
+                 {even ? "Тр" : Message(MsgOpenTime)}, Series8);
+        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 35.7), y(16.9, 36.7),
+                 {even ? "Тз" : Message(MsgCloseTime)}, Series6);
         DrawDimensionArrow38(t2, t2 + Lz, y(16, 35));
         const double cx = t2 + Lz + Lr / 2;
-        PlaceBox(cx - y(0.2, 0.3), cx + 0.2L, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тр" : Message(402)}, Series16);
+        PlaceBox(cx - y(0.2, 0.3), cx + 0.2L, y(17.9, 35.7), y(16.9, 36.7), {even ? "Тр" : Message(MsgOpenTime)},
+                 Series16);
         DrawDimensionArrow46(t2 + Lz, t2 + Lz + Lr, y(16, 35));
         DrawPointerArrow44(t2, t2 + 3, y(35, 16));
         GreyDashes(t2, y(33, 19), y(38, 14), Series33);
@@ -132,10 +135,12 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         if (permanent) {
             GreyDashes(16, 19, 11, Series64);
             DrawDimensionArrow50(4, 16, 12);
-            PlaceBox(9.8, 10.2, 13.5, 12.5, {Message(404)}, Series63);
+            PlaceBox(9.8, 10.2, 13.5, 12.5, {Message(MsgNoticeTime)}, Series63);
         }
-        PlaceBox(y(4, 4.3), 10, y(35.5, 13.5), y(37, 14.5), {Message(several ? 432 : 434)}, Series12);
-        PlaceBox(t2 + y(0, 0.3), 18, y(35.5, 13.5), y(37, 14.5), {Message(several ? 442 : 439)}, Series11);
+        PlaceBox(y(4, 4.3), 10, y(35.5, 13.5), y(37, 14.5), {Message(several ? MsgAnyLoopArmed : MsgLoopArmed)},
+                 Series12);
+        PlaceBox(t2 + y(0, 0.3), 18, y(35.5, 13.5), y(37, 14.5),
+                 {Message(several ? MsgArmedLoopDisarmedUntimed : MsgLoopDisarmed)}, Series11);
         return;
     }
     // Cases 7 and 8, all three times set: the inverted relay marks its moments in black with the kit's
@@ -149,11 +154,11 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
     mark(4, 19, 12, 33, 9, Up, Series32);
     DrawDimensionArrow28(4, 4 + Lz, y(16, 36));
     DrawDimensionArrow36(4 + Lz, u, y(16, 36));
-    PlaceBox(3.8L + Lz / 2, 4.2L + Lz / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(401)}, Series8);
-    PlaceBox(3.8L + Lz + Lr / 2, 4.2L + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(402)}, Series7);
+    PlaceBox(3.8L + Lz / 2, 4.2L + Lz / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(MsgCloseTime)}, Series8);
+    PlaceBox(3.8L + Lz + Lr / 2, 4.2L + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(MsgOpenTime)}, Series7);
     DrawPointerArrow42(4, 5.8, y(35, 15));
     mark(4 + Lz, 19, 15, 33, 6, Up, Series35);
-    SetCaptions(Message(403), Message(403));
+    SetCaptions(Message(MsgConditionCaption), Message(MsgConditionCaption));
     long double t2 = 0;
     double c1 = 0, c2 = 0;
     if (LongerNotice(in)) {
@@ -170,21 +175,23 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
                {v + 1.5L, on, clWhite},
                {v + 2, on}, {v + 2, rest}, {20, rest}});
         DrawDimensionArrow46(4, u + 2, y(13.5, 39.5));
-        PlaceBox((u + 6) / 2 - 0.2L, (u + 6) / 2 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {Message(404)}, Series17);
+        PlaceBox((u + 6) / 2 - 0.2L, (u + 6) / 2 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {Message(MsgNoticeTime)},
+                 Series17);
         mark(u + 2, 19, 12, 33, 9, Up, Series33);
         mark(t2, 33, 38, 19, 6, Down, Series41);
         mark(t2, 19, 12, 33, 9, Up, Series34);
         DrawDimensionArrow38(t2, t2 + Lz, y(16, 36));
-        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {Message(401)}, Series6);
+        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {Message(MsgCloseTime)},
+                 Series6);
         DrawDimensionArrow48(t2 + Lz, v, y(16, 36));
-        PlaceBox(t2 + Lz + Lr / 2 - 0.3L, t2 + Lz + Lr / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {Message(402)},
+        PlaceBox(t2 + Lz + Lr / 2 - 0.3L, t2 + Lz + Lr / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {Message(MsgOpenTime)},
                  Series16);
         mark(t2 + Lz, 19, 15, 33, 6, Up, Series5);
         DrawPointerArrow44(t2, t2 + 3, y(35, 15));
         mark(v, 19, 15, 33, 6, Up, Series9);
         DrawDimensionArrow50(t2, v + 2, y(13.5, 39.5));
         const double cd = t2 + (Lz + Lr + 2) / 2;
-        PlaceBox(cd - 0.2L, cd + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series15);
+        PlaceBox(cd - 0.2L, cd + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(MsgNoticeTime) : "Тд"}, Series15);
         mark(v + 2, 19, 12, 33, 9, Up, Series4);
         mark(u, 19, 15, 33, 6, Up, Series31);
         c1 = 4 + (Lz + Lr + 2) / 2;
@@ -199,17 +206,19 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         mark(u, 19, 12, 33, 9, Up, Series31);
         DrawPointerArrow44(t2, t2 + 3, y(35, 15));
         DrawDimensionArrow38(t2, t2 + Lz, y(16, 36));
-        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9), {even ? Message(401) : "Тз"},
-                 Series6);
+        PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9),
+                 {even ? Message(MsgCloseTime) : "Тз"}, Series6);
         DrawDimensionArrow46(4, u, y(13.5, 39.5));
         const double cd1 = (4 + u) / 2;
-        PlaceBox(cd1 - 0.3L, cd1 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series17);
+        PlaceBox(cd1 - 0.3L, cd1 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(MsgNoticeTime) : "Тд"},
+                 Series17);
         DrawDimensionArrow48(t2 + Lz, t2 + Lz + Lr, y(16, 36));
         PlaceBox(t2 + Lz + Lr / 2 - 0.3L, t2 + Lz + Lr / 2 + 0.2L, y(17.9, 37.9), y(16.9, 36.9),
-                 {even ? Message(402) : "Тp"}, Series16);   // Latin small p
+                 {even ? Message(MsgOpenTime) : "Тp"}, Series16);   // Latin small p
         DrawDimensionArrow50(t2, t2 + Lz + Lr, y(13.5, 39.5));
         const double cd2 = t2 + (Lz + Lr) / 2;
-        PlaceBox(cd2 - 0.3L, cd2 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(404) : "Тд"}, Series15);
+        PlaceBox(cd2 - 0.3L, cd2 + 0.2L, y(14.7, 40.7), y(14.2, 40.2), {even ? Message(MsgNoticeTime) : "Тд"},
+                 Series15);
         mark(t2, 19, 12, 33, 9, Up, Series33);
         mark(t2 + Lz, 19, 15, 33, 6, Up, Series34);
         mark(t2 + Lz + Lr, 19, 12, 33, 9, Up, Series4);
@@ -217,10 +226,12 @@ void TDrawForm::AllLoopsArming(const TDiagramInputs& in) {
         c2 = t2 + (Lz + Lr) / 2;
     }
     const double h = several || !even ? 2.5 : 2;
-    PlaceBox(4, 10, y(35.5, 15.5), y(37, 17), {Message(several ? 432 : 434)}, Series12);
-    PlaceBox(t2, 18, y(35.5, 15.5), y(37, 17), {Message(several ? 437 : 439)}, Series11);
-    PlaceBox(c1 - h, c1 + h, y(12, 42.5), y(11, 41.5), {Message(several ? 440 : 436)}, Series13);
-    PlaceBox(c2 - h, c2 + h, y(12, 42.5), y(11, 41.5), {Message(several ? 441 : 438)}, Series14);
+    PlaceBox(4, 10, y(35.5, 15.5), y(37, 17), {Message(several ? MsgAnyLoopArmed : MsgLoopArmed)}, Series12);
+    PlaceBox(t2, 18, y(35.5, 15.5), y(37, 17), {Message(several ? MsgArmedLoopDisarmed : MsgLoopDisarmed)}, Series11);
+    PlaceBox(c1 - h, c1 + h, y(12, 42.5), y(11, 41.5),
+             {Message(several ? MsgFirstNoticeNoteSeveral : MsgFirstNoticeNote)}, Series13);
+    PlaceBox(c2 - h, c2 + h, y(12, 42.5), y(11, 41.5),
+             {Message(several ? MsgSecondNoticeNoteSeveral : MsgSecondNoticeNote)}, Series14);
 }
 
 }  // namespace relset47x

@@ -35,12 +35,12 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
         DrawHeadedArrow(4.2, 7, ay, HeadAtA, Series42);
         DrawDashedMarker(16, y0, 5, dir, Series9);
         DrawHeadedArrow(16.2, 19, ay, HeadAtA, Series43);
-        PlaceChartLabel(4.5, ly, Message(several ? 432 : 434), Series10);
-        PlaceChartLabel(16.5, ly, Message(several ? 433 : 435), Series11);
+        PlaceChartLabel(4.5, ly, Message(several ? MsgAnyLoopArmed : MsgLoopArmed), Series10);
+        PlaceChartLabel(16.5, ly, Message(several ? MsgHeldAnyLoopDisarmed : MsgHeldLoopDisarmed), Series11);
         return;
     }
     auto [Lz, Lr] = Bars();
-    SetCaptions(Message(403), Message(403));
+    SetCaptions(Message(MsgConditionCaption), Message(MsgConditionCaption));
 
     if (c <= 4) {
         // Тд "---" or "пост.": the plain relay's values first, the inverted relay's second.
@@ -60,8 +60,8 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
         if (in.iD == 255) GreyDashes(2.8, y(19, 33), y(11, 41), Series32);
         else GreyDashes(2.8, y(19, 33), y(14, 38), Series32);
         DrawDimensionArrow28(2.8, 2.8L + Lz, y(16, 36));
-        PlaceBox(2.6L + Lz / 2, 3 + Lz / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(401)}, Series8);
-        PlaceBox(2.6L + Lz + Lr / 2, 3 + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(402)}, Series7);
+        PlaceBox(2.6L + Lz / 2, 3 + Lz / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(MsgCloseTime)}, Series8);
+        PlaceBox(2.6L + Lz + Lr / 2, 3 + Lz + Lr / 2, y(17.9, 37.9), y(16.9, 36.9), {Message(MsgOpenTime)}, Series7);
         DrawPointerArrow42(2.8, 5.8, y(35, 16));
         GreyDashes(2.8L + Lz, y(19, 33), y(15, 37), Series35);
         GreyDashes(2.8L + Lz + Lr, y(19, 33), y(15, 37), Series61);
@@ -69,21 +69,22 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
         GreyDashes(13.7L + Lz + Lr, y(19, 33), y(15, 37), Series31);
         DrawPointerArrow44(13.7, 16.7, y(35, 16));
         DrawDimensionArrow38(13.7, 13.7L + Lz, y(16, 35));
-        PlaceBox(13.5L + Lz / 2, 13.9L + Lz / 2, y(17.9, 37.4), y(16.9, 36.4), {Message(401)}, Series6);
+        PlaceBox(13.5L + Lz / 2, 13.9L + Lz / 2, y(17.9, 37.4), y(16.9, 36.4), {Message(MsgCloseTime)}, Series6);
         DrawDimensionArrow48(13.7L + Lz, 13.7L + Lz + Lr, y(16, 35));
-        PlaceBox(13.4L + Lz + Lr / 2, 13.9L + Lz + Lr / 2, y(17.9, 37.4), y(16.9, 36.4), {Message(402)}, Series16);
+        PlaceBox(13.4L + Lz + Lr / 2, 13.9L + Lz + Lr / 2, y(17.9, 37.4), y(16.9, 36.4), {Message(MsgOpenTime)},
+                 Series16);
         GreyDashes(13.7, y(19, 33), y(15, 37), Series33);
         GreyDashes(13.7L + Lz, y(19, 33), y(15, 37), Series34);
         GreyDashes(13.7L + Lz + Lr, y(19, 33), y(15, 37), Series4);
         if (in.iD == 255) {
             GreyDashes(13.7, y(19, 33), y(11, 41), Series64);
             DrawDimensionArrow50(2.8, 13.7, y(12, 32));
-            PlaceBox(8.05, 8.45, y(13.5, 33.5), y(12.5, 32.5), {Message(404)}, Series63);
+            PlaceBox(8.05, 8.45, y(13.5, 33.5), y(12.5, 32.5), {Message(MsgNoticeTime)}, Series63);
         }
         // The inverted relay's boxes at this height hold its own bars, so only case 4 names its loops.
         if (four) {
-            PlaceBox(2.8, 10, 35.5, 37, {Message(several ? 432 : 434)}, Series12);
-            PlaceBox(13.7, 18, 35.5, 37, {Message(several ? 442 : 439)}, Series11);
+            PlaceBox(2.8, 10, 35.5, 37, {Message(several ? MsgAnyLoopArmed : MsgLoopArmed)}, Series12);
+            PlaceBox(13.7, 18, 35.5, 37, {Message(several ? MsgArmedLoopDisarmedUntimed : MsgLoopDisarmed)}, Series11);
         }
         return;
     }
@@ -99,8 +100,8 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
         GreyDashes(2.8, 19, 12, Series32);
         DrawDimensionArrow28(2.8, 2.8L + Lz, 16);
         DrawDimensionArrow36(2.8L + Lz, u, 16);
-        PlaceBox(2.6L + Lz / 2, 3 + Lz / 2, 17.9, 16.9, {Message(401)}, Series8);
-        PlaceBox(2.6L + Lz + Lr / 2, 3 + Lz + Lr / 2, 17.9, 16.9, {Message(402)}, Series7);
+        PlaceBox(2.6L + Lz / 2, 3 + Lz / 2, 17.9, 16.9, {Message(MsgCloseTime)}, Series8);
+        PlaceBox(2.6L + Lz + Lr / 2, 3 + Lz + Lr / 2, 17.9, 16.9, {Message(MsgOpenTime)}, Series7);
         DrawPointerArrow42(2.8, 5.8, 35);
         GreyDashes(2.8L + Lz, 19, 15, Series35);
         auto tail = [&](double at) {   // the notice after an event: on with gaps, 2.8 long
@@ -121,29 +122,29 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
             tail(v);
             Trace(20, rest);
             DrawDimensionArrow46(2.8, u + 2.8L, 13.5);
-            PlaceBox(half + 4, half + 4.4L, 14.7, 14.2, {Message(404)}, Series17);
+            PlaceBox(half + 4, half + 4.4L, 14.7, 14.2, {Message(MsgNoticeTime)}, Series17);
             GreyDashes(u + 2.8L, 19, 12, Series33);
             GreyDashes(t2, 33, 38, Series41);
             GreyDashes(t2, 19, 12, Series34);
             DrawDimensionArrow38(t2, t2 + Lz, 16);
-            PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, 17.9, 16.9, {Message(401)}, Series6);
+            PlaceBox(t2 + Lz / 2 - 0.2L, t2 + Lz / 2 + 0.2L, 17.9, 16.9, {Message(MsgCloseTime)}, Series6);
             DrawDimensionArrow48(t2 + Lz, v, 16);
-            PlaceBox(t2 + Lz + Lr / 2 - 0.3L, t2 + Lz + Lr / 2 + 0.2L, 17.9, 16.9, {Message(402)}, Series16);
+            PlaceBox(t2 + Lz + Lr / 2 - 0.3L, t2 + Lz + Lr / 2 + 0.2L, 17.9, 16.9, {Message(MsgOpenTime)}, Series16);
             GreyDashes(t2 + Lz, 19, 15, Series5);
             DrawPointerArrow44(t2, t2 + 3, 35);
             GreyDashes(v, 19, 15, Series9);
             DrawDimensionArrow50(t2, v + 2.8L, 13.5);
-            PlaceBox(t2 + half + 1.2L, t2 + half + 1.6L, 14.7, 14.2, {Message(404)}, Series15);
+            PlaceBox(t2 + half + 1.2L, t2 + half + 1.6L, 14.7, 14.2, {Message(MsgNoticeTime)}, Series15);
             GreyDashes(v + 2.8L, 19, 12, Series4);
             GreyDashes(u, 19, 15, Series31);
-            PlaceBox(2.8, 10, 35.5, 37, {Message(several ? 432 : 434)}, Series12);
-            PlaceBox(t2, 18, 35.5, 37, {Message(several ? 437 : 439)}, Series11);
+            PlaceBox(2.8, 10, 35.5, 37, {Message(several ? MsgAnyLoopArmed : MsgLoopArmed)}, Series12);
+            PlaceBox(t2, 18, 35.5, 37, {Message(several ? MsgArmedLoopDisarmed : MsgLoopDisarmed)}, Series11);
             if (several) {
-                PlaceBox(half + 1.7L, half + 6.7L, 12, 11, {Message(440)}, Series13);
-                PlaceBox(t2 + half - 1.1L, t2 + half + 3.9L, 12, 11, {Message(441)}, Series14);
+                PlaceBox(half + 1.7L, half + 6.7L, 12, 11, {Message(MsgFirstNoticeNoteSeveral)}, Series13);
+                PlaceBox(t2 + half - 1.1L, t2 + half + 3.9L, 12, 11, {Message(MsgSecondNoticeNoteSeveral)}, Series14);
             } else {
-                PlaceBox(half + 2.2L, half + 6.2L, 12, 11, {Message(436)}, Series13);
-                PlaceBox(t2 + half - 0.6L, t2 + half + 3.4L, 12, 11, {Message(438)}, Series14);
+                PlaceBox(half + 2.2L, half + 6.2L, 12, 11, {Message(MsgFirstNoticeNote)}, Series13);
+                PlaceBox(t2 + half - 0.6L, t2 + half + 3.4L, 12, 11, {Message(MsgSecondNoticeNote)}, Series14);
             }
         } else {
             Trace(9, rest);
@@ -153,25 +154,25 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
             GreyDashes(u, five ? 33 : 19, 12, Series31);
             DrawPointerArrow44(13.7, 16.7, 35);
             DrawDimensionArrow38(13.7, 13.7L + Lz, 16);
-            PlaceBox(13.5L + Lz / 2, 13.9L + Lz / 2, 17.9, 16.9, {Message(401)}, Series6);
+            PlaceBox(13.5L + Lz / 2, 13.9L + Lz / 2, 17.9, 16.9, {Message(MsgCloseTime)}, Series6);
             DrawDimensionArrow46(2.8, u, 13.5);
-            PlaceBox(half + 2.5L, half + 3, 14.7, 14.2, {five ? Message(404) : "Тд"}, Series17);
+            PlaceBox(half + 2.5L, half + 3, 14.7, 14.2, {five ? Message(MsgNoticeTime) : "Тд"}, Series17);
             DrawDimensionArrow48(13.7L + Lz, 13.7L + Lz + Lr, 16);
-            PlaceBox(13.4L + Lz + Lr / 2, 13.9L + Lz + Lr / 2, 17.9, 16.9, {Message(402)}, Series16);
+            PlaceBox(13.4L + Lz + Lr / 2, 13.9L + Lz + Lr / 2, 17.9, 16.9, {Message(MsgOpenTime)}, Series16);
             DrawDimensionArrow50(13.7, 13.7L + Lz + Lr, 13.5);
-            PlaceBox(13.4L + half, 13.9L + half, 14.7, 14.2, {Message(404)}, Series15);
+            PlaceBox(13.4L + half, 13.9L + half, 14.7, 14.2, {Message(MsgNoticeTime)}, Series15);
             GreyDashes(13.7, 19, 12, Series33);
             GreyDashes(13.7L + Lz, 19, 15, Series34);
             if (five) GreyDashes(13.7L + Lz + Lr, 33, 11, Series4);
             else GreyDashes(13.7L + Lz + Lr, 19, 12, Series4);
-            PlaceBox(2.8, 10, 35.5, 37, {Message(several ? 432 : 434)}, Series12);
-            PlaceBox(13.7, 18, 35.5, 37, {Message(several ? 437 : 439)}, Series11);
+            PlaceBox(2.8, 10, 35.5, 37, {Message(several ? MsgAnyLoopArmed : MsgLoopArmed)}, Series12);
+            PlaceBox(13.7, 18, 35.5, 37, {Message(several ? MsgArmedLoopDisarmed : MsgLoopDisarmed)}, Series11);
             if (several) {
-                PlaceBox(half + 0.3L, half + 5.3L, 12, 11, {Message(440)}, Series13);
-                PlaceBox(half + 11.2L, half + 16.2L, 12, 11, {Message(441)}, Series14);
+                PlaceBox(half + 0.3L, half + 5.3L, 12, 11, {Message(MsgFirstNoticeNoteSeveral)}, Series13);
+                PlaceBox(half + 11.2L, half + 16.2L, 12, 11, {Message(MsgSecondNoticeNoteSeveral)}, Series14);
             } else {
-                PlaceBox(half + 0.8L, half + 4.8L, 12, 11, {Message(436)}, Series13);
-                PlaceBox(half + 11.7L, half + 15.7L, 12, 11, {Message(438)}, Series14);
+                PlaceBox(half + 0.8L, half + 4.8L, 12, 11, {Message(MsgFirstNoticeNote)}, Series13);
+                PlaceBox(half + 11.7L, half + 15.7L, 12, 11, {Message(MsgSecondNoticeNote)}, Series14);
             }
         }
         return;
@@ -208,13 +209,13 @@ void TDrawForm::OneLoopArming(const TDiagramInputs& in) {
     GreyDashes(4 + Lz, 19, 15, Series35);
     GreyDashes(t2, 19, 15, Series33);
     GreyDashes(t2 + Lz, 19, 15, Series34);
-    const std::string bar = c == 7 ? Message(401) : "Tз";   // Latin T, Cyrillic з
+    const std::string bar = c == 7 ? Message(MsgCloseTime) : "Tз";   // Latin T, Cyrillic з
     PlaceBox(3.7L + Lz / 2, 4.3L + Lz / 2, 16.4, 18, {bar}, Series6);
     PlaceBox(t2 + Lz / 2 - 0.3L, t2 + Lz / 2 + 0.3L, 16.4, 18, {bar}, Series7);
-    PlaceBox(2 + Lz / 2, 6 + Lz / 2, 15, 14, {Message(436)}, Series13);
-    PlaceBox(4, 10, 35.5, 37, {Message(several ? 432 : 434)}, Series12);
-    PlaceBox(t2, 18, 35.5, 37, {Message(several ? 437 : 439)}, Series11);
-    PlaceBox(t2 + Lz / 2 - 2, t2 + Lz / 2 + 2, 15, 14, {Message(438)}, Series14);
+    PlaceBox(2 + Lz / 2, 6 + Lz / 2, 15, 14, {Message(MsgFirstNoticeNote)}, Series13);
+    PlaceBox(4, 10, 35.5, 37, {Message(several ? MsgAnyLoopArmed : MsgLoopArmed)}, Series12);
+    PlaceBox(t2, 18, 35.5, 37, {Message(several ? MsgArmedLoopDisarmed : MsgLoopDisarmed)}, Series11);
+    PlaceBox(t2 + Lz / 2 - 2, t2 + Lz / 2 + 2, 15, 14, {Message(MsgSecondNoticeNote)}, Series14);
 }
 
 }  // namespace relset47x

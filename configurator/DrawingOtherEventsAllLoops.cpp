@@ -94,11 +94,17 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
     case 2:
         trace({{3, L}, {9, L}, {9, H}, {13, H}, {13, L}, {18, L}});
         if (several)
-            events({{Message(445), 2.5, 3.5}, {Message(448), 4.5, 5.5}, {Message(443), 6.5, 7.5},
-                    {Message(447), 8.5, 9.5}, {Message(446), 12.5, 13.5}, {Message(445), 15.5, 16.5}});
+            events({{Message(MsgShortAllDisarmed), 2.5, 3.5},
+                    {Message(MsgShortArmed1), 4.5, 5.5},
+                    {Message(MsgShortArmed2), 6.5, 7.5},
+                    {Message(MsgShortEvent), 8.5, 9.5},
+                    {Message(MsgShortDisarmed1), 12.5, 13.5},
+                    {Message(MsgShortAllDisarmed), 15.5, 16.5}});
         else
-            events({{Message(446), 2.5, 3.5}, {Message(448), 4.5, 5.5}, {Message(447), 8.5, 9.5},
-                    {Message(446), 12.5, 13.5}});
+            events({{Message(MsgShortDisarmed1), 2.5, 3.5},
+                    {Message(MsgShortArmed1), 4.5, 5.5},
+                    {Message(MsgShortEvent), 8.5, 9.5},
+                    {Message(MsgShortDisarmed1), 12.5, 13.5}});
         break;
     case 3:
     case 4: {
@@ -126,24 +132,24 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
         DrawDimensionArrow28(7, 12, 16);
         PlaceBox(9.2, 9.8, 17.5, 16.5, {"Тр"}, Series8);
         if (!several) {
-            PlaceBox(3, 7, 35.5, 37, {Message(434)}, Series12);
-            PlaceBox(7, 12, 35.5, 37, {Message(c == 4 ? 369 : 396)}, Series13);
-            PlaceBox(12, 16, 35.5, 37, {Message(c == 4 ? 434 : 453)}, Series14);
-            if (c == 3) PlaceBox(16, 19, 35.5, 37, {Message(439)}, Series10);
-            PlaceBox(7, 12, 14.5, 13.3, {Message(397)}, Series11);
-            SetCaptions(Message(434), Message(439));
+            PlaceBox(3, 7, 35.5, 37, {Message(MsgLoopArmed)}, Series12);
+            PlaceBox(7, 12, 35.5, 37, {Message(c == 4 ? MsgHeldOpenEvent : MsgLoopEvent)}, Series13);
+            PlaceBox(12, 16, 35.5, 37, {Message(c == 4 ? MsgLoopArmed : MsgEventOver)}, Series14);
+            if (c == 3) PlaceBox(16, 19, 35.5, 37, {Message(MsgLoopDisarmed)}, Series10);
+            PlaceBox(7, 12, 14.5, 13.3, {Message(MsgSpanNote)}, Series11);
+            SetCaptions(Message(MsgLoopArmed), Message(MsgLoopDisarmed));
         } else {
-            PlaceBox(3, 12, 35.5, 37, {Message(420)}, Series12);
-            PlaceBox(7, 12, 35.5, 37, {Message(399)}, Series13);
+            PlaceBox(3, 12, 35.5, 37, {Message(MsgAllLoopsArmed)}, Series12);
+            PlaceBox(7, 12, 35.5, 37, {Message(MsgArmedLoopEvent)}, Series13);
             if (c == 4) {
-                PlaceBox(12, 16, 36.5, 38.5, {Message(420)}, Series14);
-                PlaceBox(7.5, 13, 14.5, 13.3, {Message(407), Message(421)}, Series11);
+                PlaceBox(12, 16, 36.5, 38.5, {Message(MsgAllLoopsArmed)}, Series14);
+                PlaceBox(7.5, 13, 14.5, 13.3, {Message(MsgLaterSpanNote), Message(MsgNoteLine2)}, Series11);
             } else {
-                PlaceBox(12, 16, 36.5, 38.5, {Message(453), Message(398)}, Series14);
-                PlaceBox(16, 19, 36.5, 38.5, {Message(423), Message(424)}, Series10);
-                PlaceBox(7.5, 13, 14.5, 13.3, {Message(455), Message(421)}, Series11);
+                PlaceBox(12, 16, 36.5, 38.5, {Message(MsgEventOver), Message(MsgOfSeveralLoops)}, Series14);
+                PlaceBox(16, 19, 36.5, 38.5, {Message(MsgAllLoopsDisarmed), Message(MsgAllLoopsDisarmed2)}, Series10);
+                PlaceBox(7.5, 13, 14.5, 13.3, {Message(MsgLaterSpanNoteMirrored), Message(MsgNoteLine2)}, Series11);
             }
-            SetCaptions(Message(420), Message(454));
+            SetCaptions(Message(MsgAllLoopsArmed), Message(MsgLeaveCaptionHeld));
         }
         return;
     }
@@ -151,13 +157,21 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
     case 6:
         if (!several) {
             trace({{2, L}, {8, L}, {8, H}, {10, H}, {10, L}, {18, L}});
-            events({{Message(446), 2, 3}, {Message(448), 4, 5}, {Message(447), 7.5, 8.5}, {Message(446), 12, 13}});
+            events({{Message(MsgShortDisarmed1), 2, 3},
+                    {Message(MsgShortArmed1), 4, 5},
+                    {Message(MsgShortEvent), 7.5, 8.5},
+                    {Message(MsgShortDisarmed1), 12, 13}});
             time(K::Close, 8, 10);
         } else {
             trace({{2, L}, {8, L}, {8, H}, {10, H}, {10, L}, {10.5, L}, {11, L, W}, {11.5, L}, {12, L, W}, {12.5, L},
                    {12.75, L, W}, {13, L}, {13, H}, {15, H}, {15, L}, {18, L}});
-            events({{Message(445), 1.5, 2.5}, {Message(448), 3.5, 4.5}, {Message(443), 5, 6}, {Message(447), 7.5, 8.5},
-                    {Message(444), 12.5, 13.5}, {Message(446), 15.5, 16.5}, {Message(445), 17, 18}});
+            events({{Message(MsgShortAllDisarmed), 1.5, 2.5},
+                    {Message(MsgShortArmed1), 3.5, 4.5},
+                    {Message(MsgShortArmed2), 5, 6},
+                    {Message(MsgShortEvent), 7.5, 8.5},
+                    {Message(MsgShortDisarmed2), 12.5, 13.5},
+                    {Message(MsgShortDisarmed1), 15.5, 16.5},
+                    {Message(MsgShortAllDisarmed), 17, 18}});
             time(K::Close, 8, 10);
             time(K::Close, 13, 15);
         }
@@ -172,8 +186,10 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
             if (c == 7)
                 events({{"сн.1", 1.5, 2.5}, {"вз.1", 5, 6}, {"соб.1", 7, 8}, {"сн.1", 12.5, 13.5}});
             else
-                events({{Message(446), 1.5, 2.5}, {Message(448), 5, 6}, {Message(447), 7, 8},
-                        {Message(446), 12.5, 13.5}});
+                events({{Message(MsgShortDisarmed1), 1.5, 2.5},
+                        {Message(MsgShortArmed1), 5, 6},
+                        {Message(MsgShortEvent), 7, 8},
+                        {Message(MsgShortDisarmed1), 12.5, 13.5}});
             time(K::Open, 7.5, 8.1);
             time(K::Close, 8, 8.6);
             time(K::Notice, 7.5, 11.1);
@@ -181,8 +197,13 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
             trace({{12, H}, {12, L}, {12.5, L}, {12.5, H}, {13, H}, {13, L}, {13.25, L}, {13.25, M, W}, {13.5, M},
                    {13.75, M, W}, {14, M}, {14.25, M, W}, {14.25, L, W}, {14.5, L}, {14.5, H}, {16, H}, {16, L},
                    {19, L}});
-            events({{Message(445), 1.5, 2.5}, {Message(448), 3.5, 4.5}, {Message(443), 5, 6}, {Message(447), 7, 8},
-                    {Message(444), 11.5, 12.5}, {Message(446), 15.5, 16.5}, {Message(445), 17, 18}});
+            events({{Message(MsgShortAllDisarmed), 1.5, 2.5},
+                    {Message(MsgShortArmed1), 3.5, 4.5},
+                    {Message(MsgShortArmed2), 5, 6},
+                    {Message(MsgShortEvent), 7, 8},
+                    {Message(MsgShortDisarmed2), 11.5, 12.5},
+                    {Message(MsgShortDisarmed1), 15.5, 16.5},
+                    {Message(MsgShortAllDisarmed), 17, 18}});
             time(K::Open, 7.5, 8.1);
             time(K::Close, 8, 8.6);
             time(K::Notice, 7.5, 10.1);
@@ -213,36 +234,47 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
         DrawDimensionArrow28(5.3, 5.3L + Lr, 16);
         DrawDimensionArrow36(5.3L + Lr, 5.3L + Lr + Lz, 16);
         DrawDimensionArrow38(5.3, 17.2, 13);
-        PlaceBox(5.3L + Lr / 2 - 0.3L, 5.3L + Lr / 2 + 0.3L, 16.4, 18, {Message(402)}, Series6);
-        PlaceBox(5.3L + Lr + Lz / 2 - 0.3L, 5.3L + Lr + Lz / 2 + 0.3L, 18, 16.4, {Message(401)}, Series7);
-        PlaceBox(10.95, 11.55, 14.9, 13.2, {Message(404)}, Series8);
+        PlaceBox(5.3L + Lr / 2 - 0.3L, 5.3L + Lr / 2 + 0.3L, 16.4, 18, {Message(MsgOpenTime)}, Series6);
+        PlaceBox(5.3L + Lr + Lz / 2 - 0.3L, 5.3L + Lr + Lz / 2 + 0.3L, 18, 16.4, {Message(MsgCloseTime)}, Series7);
+        PlaceBox(10.95, 11.55, 14.9, 13.2, {Message(MsgNoticeTime)}, Series8);
         if (!several) {
-            PlaceBox(10.45, 12.05, 7.4, 11.4, {Message(415), Message(449)}, Series13);
-            PlaceBox(2.8, 10, 35.5, 37, {Message(434)}, Series12);
-            PlaceBox(17.2, 25, 35.5, 37, {Message(439)}, Series11);
-            SetCaptions(Message(434), Message(439));
+            PlaceBox(10.45, 12.05, 7.4, 11.4, {Message(MsgHeldNoteLine1), Message(MsgHeldNoteOneLoop)}, Series13);
+            PlaceBox(2.8, 10, 35.5, 37, {Message(MsgLoopArmed)}, Series12);
+            PlaceBox(17.2, 25, 35.5, 37, {Message(MsgLoopDisarmed)}, Series11);
+            SetCaptions(Message(MsgLoopArmed), Message(MsgLoopDisarmed));
         } else {
-            PlaceBox(10.45, 12.05, 7.4, 11.4, {Message(415), Message(416), Message(417), Message(418)}, Series13);
-            PlaceBox(2.8, 10, 35.5, 37, {Message(420)}, Series12);
-            PlaceBox(17.2, 25, 37, 39, {Message(439), Message(451), Message(452)}, Series11);
-            SetCaptions(Message(420), Message(450));
+            PlaceBox(10.45, 12.05, 7.4, 11.4,
+                     {Message(MsgHeldNoteLine1), Message(MsgHeldNoteLine2), Message(MsgHeldNoteLine3),
+                      Message(MsgHeldNoteLine4)},
+                     Series13);
+            PlaceBox(2.8, 10, 35.5, 37, {Message(MsgAllLoopsArmed)}, Series12);
+            PlaceBox(17.2, 25, 37, 39, {Message(MsgLoopDisarmed), Message(MsgDisarmedLine2), Message(MsgDisarmedLine3)},
+                     Series11);
+            SetCaptions(Message(MsgAllLoopsArmed), Message(MsgLeaveCaptionTimed));
         }
         return;
     }
     default:   // 12 and 13: only Тр set
-        if (c == 13) SetCaptions(Message(403), Message(403));
+        if (c == 13) SetCaptions(Message(MsgConditionCaption), Message(MsgConditionCaption));
         if (!several) {
             trace({{2, L}, {5.5, L}, {5.5, H}, {8, H}, {10, H}, {10, L}, {10.5, L}, {10.5, H}, {16, H}, {16, L},
                    {19, L}});
-            events({{Message(446), 1.5, 2.5}, {Message(448), 5, 6}, {Message(447), 9.5, 10.5},
-                    {Message(446), 15.5, 16.5}});
+            events({{Message(MsgShortDisarmed1), 1.5, 2.5},
+                    {Message(MsgShortArmed1), 5, 6},
+                    {Message(MsgShortEvent), 9.5, 10.5},
+                    {Message(MsgShortDisarmed1), 15.5, 16.5}});
             time(K::Open, 10, 10.6);
         } else if (c == 12) {
             trace({{2, H}, {5.5, H}, {5.5, L}, {8, L}, {8, H}, {8.5, H}, {8.5, L}, {9, L}, {9.5, L, W}, {10, L},
                    {10.5, L, W}, {11, L}, {11.5, L, W}, {11.75, L}, {12, L}, {12, H}, {12.5, H}, {12.5, L}, {16, L},
                    {16, H}, {19, H}});
-            events({{Message(445), 1.5, 2.5}, {Message(448), 3.5, 4.5}, {Message(443), 5, 6}, {Message(447), 7.5, 8.5},
-                    {Message(444), 11.5, 12.5}, {Message(446), 15.5, 16.5}, {Message(445), 17, 18}});
+            events({{Message(MsgShortAllDisarmed), 1.5, 2.5},
+                    {Message(MsgShortArmed1), 3.5, 4.5},
+                    {Message(MsgShortArmed2), 5, 6},
+                    {Message(MsgShortEvent), 7.5, 8.5},
+                    {Message(MsgShortDisarmed2), 11.5, 12.5},
+                    {Message(MsgShortDisarmed1), 15.5, 16.5},
+                    {Message(MsgShortAllDisarmed), 17, 18}});
             time(K::Open, 8, 8.6);
             time(K::Open, 12, 12.6);
         } else {
@@ -256,9 +288,9 @@ void TDrawForm::OtherEventsAllLoops(const TDiagramInputs& in) {
             trace({{x2, H}, {x2, L}, {x2 + Lr, L}, {x2 + Lr, H}, {17, H}, {17, L}, {20, L}});
             // The event boxes refer to the last event drawn, the second pulse at x2.
             const long double xr = x2, mid = xr + (x2 + 0.5L - xr) / 2;
-            PlaceBox(2.8, 7, 35.5, 37, {Message(399)}, Series12);
-            PlaceBox(xr, xr + 3, 35.5, 37, {Message(406)}, Series13);
-            PlaceBox(mid - 3, mid + 3, 12, 11, {Message(407)}, Series14);
+            PlaceBox(2.8, 7, 35.5, 37, {Message(MsgArmedLoopEvent)}, Series12);
+            PlaceBox(xr, xr + 3, 35.5, 37, {Message(MsgOtherLoopEvent)}, Series13);
+            PlaceBox(mid - 3, mid + 3, 12, 11, {Message(MsgLaterSpanNote)}, Series14);
         }
         break;
     }

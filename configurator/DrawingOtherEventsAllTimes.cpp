@@ -28,11 +28,11 @@ void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in) {
         DrawDimensionArrow28(4, 4 + Lr, 16);
         DrawDimensionArrow36(4 + Lr, 4 + s, 16);
         DrawDimensionArrow38(4, 16, 13);
-        PlaceBox(8, 12, 12, 11, {Message(397)}, Series11);
-        PlaceBox(4, 7, 35.5, 37, {Message(396)}, Series12);
-        PlaceBox(3.7L + Lr / 2, 4.3L + Lr / 2, 16.4, 18, {high ? Message(402) : "Tр"}, Series6);
-        PlaceBox(3.7L + Lr + Lz / 2, 4.3L + Lr + Lz / 2, 18, 16.4, {high ? Message(401) : "Тз"}, Series7);
-        PlaceBox(9.7, 10.2, 14.7, 14.2, {high ? Message(404) : "Тд"}, Series15);
+        PlaceBox(8, 12, 12, 11, {Message(MsgSpanNote)}, Series11);
+        PlaceBox(4, 7, 35.5, 37, {Message(MsgLoopEvent)}, Series12);
+        PlaceBox(3.7L + Lr / 2, 4.3L + Lr / 2, 16.4, 18, {high ? Message(MsgOpenTime) : "Tр"}, Series6);
+        PlaceBox(3.7L + Lr + Lz / 2, 4.3L + Lr + Lz / 2, 18, 16.4, {high ? Message(MsgCloseTime) : "Тз"}, Series7);
+        PlaceBox(9.7, 10.2, 14.7, 14.2, {high ? Message(MsgNoticeTime) : "Тд"}, Series15);
         return;
     }
     if (c == 4) {
@@ -68,14 +68,15 @@ void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in) {
         DrawDimensionArrow50(t2, t2 + s + 2.8L, 13.5);
         PlaceBox(2.6L + Lr / 2, 3.0L + Lr / 2, 17.9, 16.9, {"Тp"}, Series8);   // Latin small p
         PlaceBox(2.6L + Lr + Lz / 2, 3.0L + Lr + Lz / 2, 17.9, 16.9, {"Тз"}, Series7);
-        PlaceBox(1.2L + s / 2, 7.2L + s / 2, 12, 11, {Message(400)}, Series11);
-        PlaceBox(4 + s / 2, 4.4L + s / 2, 14.7, 14.2, {high ? Message(404) : "Тд"}, Series17);
-        PlaceBox(t2 - 0.2L + Lr / 2, t2 + 0.2L + Lr / 2, 17.9, 16.9, {high ? Message(402) : "Тp"}, Series6);
-        PlaceBox(t2 + Lr + Lz / 2 - 0.3L, t2 + Lr + Lz / 2 + 0.2L, 17.9, 16.9, {high ? Message(401) : "Тз"}, Series16);
-        PlaceBox(t2 + 1.2L + s / 2, t2 + 1.6L + s / 2, 14.7, 14.2, {high ? Message(404) : "Тд"}, Series15);
-        PlaceBox(2.8, 7, 35.5, 37, {Message(399)}, Series12);
-        PlaceBox(t2, t2 + 3, 35.5, 37, {Message(406)}, Series13);
-        PlaceBox(t2 + s / 2 - 1.6L, t2 + s / 2 + 4.4L, 12, 11, {Message(407)}, Series14);
+        PlaceBox(1.2L + s / 2, 7.2L + s / 2, 12, 11, {Message(MsgSpanNoteSeveral)}, Series11);
+        PlaceBox(4 + s / 2, 4.4L + s / 2, 14.7, 14.2, {high ? Message(MsgNoticeTime) : "Тд"}, Series17);
+        PlaceBox(t2 - 0.2L + Lr / 2, t2 + 0.2L + Lr / 2, 17.9, 16.9, {high ? Message(MsgOpenTime) : "Тp"}, Series6);
+        PlaceBox(t2 + Lr + Lz / 2 - 0.3L, t2 + Lr + Lz / 2 + 0.2L, 17.9, 16.9, {high ? Message(MsgCloseTime) : "Тз"},
+                 Series16);
+        PlaceBox(t2 + 1.2L + s / 2, t2 + 1.6L + s / 2, 14.7, 14.2, {high ? Message(MsgNoticeTime) : "Тд"}, Series15);
+        PlaceBox(2.8, 7, 35.5, 37, {Message(MsgArmedLoopEvent)}, Series12);
+        PlaceBox(t2, t2 + 3, 35.5, 37, {Message(MsgOtherLoopEvent)}, Series13);
+        PlaceBox(t2 + s / 2 - 1.6L, t2 + s / 2 + 4.4L, 12, 11, {Message(MsgLaterSpanNote)}, Series14);
         if (!high) SetCaptions("  Нет", "  Нет");
         return;
     }
@@ -103,16 +104,16 @@ void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in) {
         DrawDimensionArrow46(2.8, 2.8L + s, 13.5);
         DrawDimensionArrow48(t2 + Lr, t2 + s, 16);
         DrawDimensionArrow50(t2, t2 + s, 13.5);
-        PlaceBox(2.6L + Lr / 2, 3.0L + Lr / 2, 17.9, 16.9, {high ? Message(402) : "Тр"}, Series8);
-        PlaceBox(2.6L + Lr + Lz / 2, 3.0L + Lr + Lz / 2, 17.9, 16.9, {high ? Message(401) : "Тз"}, Series7);
+        PlaceBox(2.6L + Lr / 2, 3.0L + Lr / 2, 17.9, 16.9, {high ? Message(MsgOpenTime) : "Тр"}, Series8);
+        PlaceBox(2.6L + Lr + Lz / 2, 3.0L + Lr + Lz / 2, 17.9, 16.9, {high ? Message(MsgCloseTime) : "Тз"}, Series7);
         PlaceBox(t2 - 0.2L + Lr / 2, t2 + 0.2L + Lr / 2, 17.9, 16.9, {"Тp"}, Series6);   // Latin small p
         PlaceBox(2.5L + s / 2, 3.0L + s / 2, 14.7, 14.2, {"Тд"}, Series17);
         PlaceBox(t2 + Lr + Lz / 2 - 0.3L, t2 + Lr + Lz / 2 + 0.2L, 17.9, 16.9, {"Тз"}, Series16);
         PlaceBox(t2 + s / 2 - 0.3L, t2 + s / 2 + 0.2L, 14.7, 14.2, {"Тд"}, Series15);
-        PlaceBox(1.8, 14, 12, 11, {Message(400)}, Series11);
-        PlaceBox(2.8, 7, 35.5, 37, {Message(399)}, Series12);
-        PlaceBox(t2 - 1, t2, 12, 11, {Message(407)}, Series13);
-        PlaceBox(t2, t2 + 3, 35.5, 37, {Message(406)}, Series14);
+        PlaceBox(1.8, 14, 12, 11, {Message(MsgSpanNoteSeveral)}, Series11);
+        PlaceBox(2.8, 7, 35.5, 37, {Message(MsgArmedLoopEvent)}, Series12);
+        PlaceBox(t2 - 1, t2, 12, 11, {Message(MsgLaterSpanNote)}, Series13);
+        PlaceBox(t2, t2 + 3, 35.5, 37, {Message(MsgOtherLoopEvent)}, Series14);
         if (!high) SetCaptions("  Нет", "  Нет");
         return;
     }
@@ -127,11 +128,11 @@ void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in) {
     DrawDimensionArrow38(9 + Lr, 9 + s, 16);
     DrawDimensionArrow28(9, 9 + s, 14);
     DrawPointerArrow42(9, 12, 35);
-    PlaceBox(7.5L + Lr / 2, 10.5L + Lr / 2, 12, 11, {Message(405)}, Series13);
-    PlaceBox(9, 14, 35.5, 37, {Message(396)}, Series12);
-    PlaceBox(8.7L + Lr / 2, 9.3L + Lr / 2, 16.4, 18, {Message(402)}, Series7);
-    PlaceBox(8.7L + Lr + Lz / 2, 9.3L + Lr + Lz / 2, 16.4, 18, {Message(401)}, Series6);
-    PlaceBox(8.7L + s / 2, 9.3L + s / 2, 14.2, 15.7, {Message(404)}, Series8);
+    PlaceBox(7.5L + Lr / 2, 10.5L + Lr / 2, 12, 11, {Message(MsgBarNote)}, Series13);
+    PlaceBox(9, 14, 35.5, 37, {Message(MsgLoopEvent)}, Series12);
+    PlaceBox(8.7L + Lr / 2, 9.3L + Lr / 2, 16.4, 18, {Message(MsgOpenTime)}, Series7);
+    PlaceBox(8.7L + Lr + Lz / 2, 9.3L + Lr + Lz / 2, 16.4, 18, {Message(MsgCloseTime)}, Series6);
+    PlaceBox(8.7L + s / 2, 9.3L + s / 2, 14.2, 15.7, {Message(MsgNoticeTime)}, Series8);
 }
 
 }  // namespace relset47x

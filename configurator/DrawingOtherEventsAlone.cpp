@@ -34,7 +34,7 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
     constexpr double L = 19, H = 33;
     const bool one = in.Loops < 2;
     ClearDiagram();
-    SetCaptions(Message(403), Message(403));
+    SetCaptions(Message(MsgConditionCaption), Message(MsgConditionCaption));
     const auto [c, A] = OtherEventsAloneCase(in);
     if (c >= 3 && c <= 6) {
         OtherEventsAllTimes(in);
@@ -45,7 +45,7 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
     const TDirection outA = A == H ? Up : Down, outB = B == H ? Up : Down;
     auto height = [](double level) { return level == H ? 35.0 : 16.0; };
     const bool high = A == H;
-    const std::string bar = high ? Message(402) : "Tр";   // Latin T, Cyrillic р
+    const std::string bar = high ? Message(MsgOpenTime) : "Tр";   // Latin T, Cyrillic р
 
     if (c == 1) {
         // One time set: both bars have its length, and Lr is drawn.
@@ -57,8 +57,8 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
             GreyMarker(9 + Lr, B, 5, outB, Series34);
             DrawDimensionArrow36(9, 9 + Lr, height(B));
             DrawPointerArrow42(9, 12, height(A));
-            PlaceBox(7 + Lr / 2, 11 + Lr / 2, high ? 14 : 38.5, high ? 13 : 40, {Message(405)}, Series13);
-            PlaceBox(9, 14, high ? 35.5 : 15, high ? 37 : 14, {Message(396)}, Series12);
+            PlaceBox(7 + Lr / 2, 11 + Lr / 2, high ? 14 : 38.5, high ? 13 : 40, {Message(MsgBarNote)}, Series13);
+            PlaceBox(9, 14, high ? 35.5 : 15, high ? 37 : 14, {Message(MsgLoopEvent)}, Series12);
             PlaceBox(8.7L + Lr / 2, 9.3L + Lr / 2, high ? 16.4 : 35.4, high ? 18 : 37, {bar}, Series7);
         } else {
             Trace({{0, A}, {4, A}, {4, B}, {4 + Lr, B}, {4 + Lr, A}, {9, A}});
@@ -75,10 +75,11 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
             DrawDimensionArrow28(4, 4 + Lr, height(B));
             DrawDimensionArrow36(15, 15 + Lr, height(B));
             const double y0 = high ? 13 : 42.5, y1 = high ? 12 : 39;
-            PlaceBox(2.5L + Lr / 2, 5.5L + Lr / 2, y0, y1, {Message(405), Message(421)}, Series13);
-            PlaceBox(13.5L + Lr / 2, 16.5L + Lr / 2, y0, y1, {Message(high ? 409 : 405), Message(408)}, Series14);
-            PlaceBox(4, 10, high ? 35.5 : 15, high ? 37 : 13, {Message(399)}, Series12);
-            PlaceBox(15, 18, high ? 35.5 : 15, high ? 37 : 13, {Message(406)}, Series11);
+            PlaceBox(2.5L + Lr / 2, 5.5L + Lr / 2, y0, y1, {Message(MsgBarNote), Message(MsgNoteLine2)}, Series13);
+            PlaceBox(13.5L + Lr / 2, 16.5L + Lr / 2, y0, y1,
+                     {Message(high ? MsgBarNoteHigh : MsgBarNote), Message(MsgLaterNoteLine2)}, Series14);
+            PlaceBox(4, 10, high ? 35.5 : 15, high ? 37 : 13, {Message(MsgArmedLoopEvent)}, Series12);
+            PlaceBox(15, 18, high ? 35.5 : 15, high ? 37 : 13, {Message(MsgOtherLoopEvent)}, Series11);
             PlaceBox(3.7L + Lr / 2, 4.3L + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series7);
             PlaceBox(14.7L + Lr / 2, 15.3L + Lr / 2, high ? 16.4 : 36.4, high ? 18 : 38, {bar}, Series8);
         }
@@ -101,16 +102,16 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
         DrawDimensionArrow28(4, 4 + Lr, 16);
         DrawDimensionArrow36(4 + Lr, 4 + Lr + Lz, 16);
         DrawDimensionArrow38(4, 16, 13);
-        PlaceBox(3.7L + Lr / 2, 4.3L + Lr / 2, 16.4, 18, {Message(402)}, Series6);
-        PlaceBox(3.7L + Lr + Lz / 2, 4.3L + Lr + Lz / 2, 18, 16.4, {Message(401)}, Series7);
+        PlaceBox(3.7L + Lr / 2, 4.3L + Lr / 2, 16.4, 18, {Message(MsgOpenTime)}, Series6);
+        PlaceBox(3.7L + Lr + Lz / 2, 4.3L + Lr + Lz / 2, 18, 16.4, {Message(MsgCloseTime)}, Series7);
         if (one) {
-            PlaceBox(7.5, 14, 12, 11, {Message(397)}, Series11);
-            PlaceBox(4, 12, 35.5, 37, {Message(396)}, Series12);
-            PlaceBox(16, 19, 35.5, 37, {Message(395)}, Series13);
+            PlaceBox(7.5, 14, 12, 11, {Message(MsgSpanNote)}, Series11);
+            PlaceBox(4, 12, 35.5, 37, {Message(MsgLoopEvent)}, Series12);
+            PlaceBox(16, 19, 35.5, 37, {Message(MsgEventEnd)}, Series13);
         } else {
-            PlaceBox(7, 14, 12, 11, {Message(400)}, Series11);
-            PlaceBox(4, 12, 35.5, 37, {Message(399)}, Series12);
-            PlaceBox(16, 19, 36.5, 38, {Message(395), Message(398)}, Series13);
+            PlaceBox(7, 14, 12, 11, {Message(MsgSpanNoteSeveral)}, Series11);
+            PlaceBox(4, 12, 35.5, 37, {Message(MsgArmedLoopEvent)}, Series12);
+            PlaceBox(16, 19, 36.5, 38, {Message(MsgEventEnd), Message(MsgOfSeveralLoops)}, Series13);
         }
         return;
     }
@@ -129,13 +130,13 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
     GreyMarker(5, L, 5, Down, Series32);
     GreyMarker(15, L, 5, Down, Series35);
     if (one) {
-        PlaceBox(7.5, 14, 14.5, 13.5, {Message(397)}, Series11);
-        PlaceBox(5, 12, 35.5, 37, {Message(396)}, Series12);
-        PlaceBox(15, 19, 35.5, 37, {Message(439)}, Series13);
+        PlaceBox(7.5, 14, 14.5, 13.5, {Message(MsgSpanNote)}, Series11);
+        PlaceBox(5, 12, 35.5, 37, {Message(MsgLoopEvent)}, Series12);
+        PlaceBox(15, 19, 35.5, 37, {Message(MsgLoopDisarmed)}, Series13);
     } else {
-        PlaceBox(7, 14, 14.5, 13.5, {Message(400)}, Series11);
-        PlaceBox(5, 12, 35.5, 37, {Message(399)}, Series12);
-        PlaceBox(15, 19, 36.5, 38, {Message(439), Message(398)}, Series13);
+        PlaceBox(7, 14, 14.5, 13.5, {Message(MsgSpanNoteSeveral)}, Series11);
+        PlaceBox(5, 12, 35.5, 37, {Message(MsgArmedLoopEvent)}, Series12);
+        PlaceBox(15, 19, 36.5, 38, {Message(MsgLoopDisarmed), Message(MsgOfSeveralLoops)}, Series13);
     }
 }
 

@@ -45,11 +45,11 @@ void TDrawForm::OtherEventsOneLoop(const TDiagramInputs& in) {
         DrawDashedMarker(14, act, 5, dir, Series9);
         DrawHeadedArrow(14.2, 17, ay, HeadAtA, Series43);
         if (c <= 2) {
-            PlaceChartLabel(6.5, ly, Message(one ? 434 : 432), Series10);
-            PlaceChartLabel(14.5, ly, Message(one ? 396 : 433), Series11);
+            PlaceChartLabel(6.5, ly, Message(one ? MsgLoopArmed : MsgAnyLoopArmed), Series10);
+            PlaceChartLabel(14.5, ly, Message(one ? MsgLoopEvent : MsgHeldAnyLoopDisarmed), Series11);
         } else {
-            PlaceChartLabel(6.5, ly, Message(one ? 396 : 399), Series10);
-            PlaceChartLabel(14.5, ly, Message(one ? 439 : 437), Series11);
+            PlaceChartLabel(6.5, ly, Message(one ? MsgLoopEvent : MsgArmedLoopEvent), Series10);
+            PlaceChartLabel(14.5, ly, Message(one ? MsgLoopDisarmed : MsgArmedLoopDisarmed), Series11);
         }
         return;
     }
@@ -185,10 +185,10 @@ void TDrawForm::OtherEventsOneLoop(const TDiagramInputs& in) {
             PlaceChartLabel(15.5, ly, "Снятие ИИ", Series12);
             PlaceChartLabel(E + Lr / 2 - 0.2L, tly, "Тр", Series63);
         } else {
-            PlaceChartLabel(5.5, ly, Message(434), Series10);
-            PlaceChartLabel(E + 0.5L, ly, Message(396), Series11);
-            PlaceChartLabel(15.5, ly, Message(439), Series12);
-            PlaceChartLabel(E + Lr / 2 - 0.2L, tly, Message(402), Series63);
+            PlaceChartLabel(5.5, ly, Message(MsgLoopArmed), Series10);
+            PlaceChartLabel(E + 0.5L, ly, Message(MsgLoopEvent), Series11);
+            PlaceChartLabel(15.5, ly, Message(MsgLoopDisarmed), Series12);
+            PlaceChartLabel(E + Lr / 2 - 0.2L, tly, Message(MsgOpenTime), Series63);
         }
         return;
     }
@@ -211,9 +211,9 @@ void TDrawForm::OtherEventsOneLoop(const TDiagramInputs& in) {
         DrawDashedMarker(F, rest, 5, restDir, Series33);
         // The Тз span and its label: above the trace for the inverted relay, below for the plain one.
         DrawSpanArrow(9.2, F - 0.2L, inv ? 35 : 16, Series46);
-        PlaceChartLabel(6, ly, Message(396), Series10);
-        PlaceChartLabel(F + 0.5L, ly, Message(inv ? 439 : 396), Series11);
-        PlaceChartLabel(9 + Lz / 2 - 0.2L, inv ? 36 : 17, Message(401), Series63);
+        PlaceChartLabel(6, ly, Message(MsgLoopEvent), Series10);
+        PlaceChartLabel(F + 0.5L, ly, Message(inv ? MsgLoopDisarmed : MsgLoopEvent), Series11);
+        PlaceChartLabel(9 + Lz / 2 - 0.2L, inv ? 36 : 17, Message(MsgCloseTime), Series63);
     } else {
         // Two events, at 6 and at 14 − Lz; the pulse end and the second event are single precision.
         const long double F = Single(6 + Lz), G = Single(14 - Lz);
@@ -224,8 +224,8 @@ void TDrawForm::OtherEventsOneLoop(const TDiagramInputs& in) {
         DrawHeadedArrow(3, 5.8, ay, HeadAtB, Series42);
         DrawDashedMarker(14, act, 5, actDir, Series9);
         DrawHeadedArrow(14.2, 17, ay, HeadAtA, Series43);
-        PlaceChartLabel(3, ly, Message(396), Series10);
-        PlaceChartLabel(14.5, ly, Message(inv ? 439 : 396), Series11);
+        PlaceChartLabel(3, ly, Message(MsgLoopEvent), Series10);
+        PlaceChartLabel(14.5, ly, Message(inv ? MsgLoopDisarmed : MsgLoopEvent), Series11);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/SafeFormat.h"
+#include "configurator/Messages.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -32,7 +32,7 @@ void TMainForm::OpenComPort() {
     const std::string name = "//./COM" + std::to_string(n);
     ComHandle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (ComHandle == INVALID_HANDLE_VALUE) {
-        ShowMessage(FormatMessage(95, {int64_t(n)}));
+        ShowMessage(FormatMessage(MsgPortOpenFailed, {int64_t(n)}));
         ComOk = false;
         return;
     }
@@ -103,7 +103,7 @@ void TMainForm::ConnectButtonClick(TObject*) {
         } else {
             UsbOk = true;
             ShowLinkIdle(*this);
-            MainStatusBar->SetSimpleText(MessageTable[385]);
+            MainStatusBar->SetSimpleText(MessageTable[MsgAdapterOpenFailed]);
         }
     } else if (COM->Checked()) {
         PortNumber->SetEnabled(false);
@@ -124,7 +124,7 @@ void TMainForm::WriteButtonClick(TObject*) {
     CancelButton->SetEnabled(false);
     WriteButton->SetEnabled(false);
     ReadButton->SetEnabled(false);
-    MainStatusBar->SetSimpleText(MessageTable[5]);
+    MainStatusBar->SetSimpleText(MessageTable[MsgWriting]);
     SettingsImage image = FormToImage();
     if (USB->Checked()) {
         if (FtHandle == nullptr) OpenUsbAdapter();
@@ -138,7 +138,7 @@ void TMainForm::ReadButtonClick(TObject*) {
     CancelButton->SetEnabled(false);
     WriteButton->SetEnabled(false);
     ReadButton->SetEnabled(false);
-    MainStatusBar->SetSimpleText(MessageTable[6]);
+    MainStatusBar->SetSimpleText(MessageTable[MsgReading]);
     if (USB->Checked()) {
         if (FtHandle == nullptr) OpenUsbAdapter();
         StartLinkThread(*this, UsbThread, FtHandle, LinkReadImage);

@@ -321,7 +321,7 @@ void TMainForm::DefaultButtonClick(TObject*) {
 
 void TMainForm::SaveButtonClick(TObject*) {
     SaveDialog1->FileName = DeviceModel == 2 ? "471" : "472";
-    SaveDialog1->Title = MessageTable[387];
+    SaveDialog1->Title = MessageTable[MsgSaveDialogTitle];
     if (!SaveDialog1->Execute()) return;
 
     TStrings& lines = ListBox2->Items();
@@ -334,12 +334,12 @@ void TMainForm::SaveButtonClick(TObject*) {
     // Save is enabled only with a model chosen; a file always gets its model line, so it can be read back.
     lines.Add(DeviceModel == 2 ? "6" : "5");
     lines.SaveToFile(SaveDialog1->FileName);
-    MainStatusBar->SetSimpleText(MessageTable[2]);
+    MainStatusBar->SetSimpleText(MessageTable[MsgFileSaved]);
 }
 
 void TMainForm::LoadButtonClick(TObject*) {
     OpenDialog1->FileName = DeviceModel == 2 ? "471.cfg" : "472.cfg";
-    OpenDialog1->Title = MessageTable[390];
+    OpenDialog1->Title = MessageTable[MsgOpenDialogTitle];
     if (!OpenDialog1->Execute()) return;
 
     TStrings& lines = ListBox2->Items();
@@ -349,11 +349,11 @@ void TMainForm::LoadButtonClick(TObject*) {
     if (model == DeviceModel + 4) {
         // Every line is converted before the window changes, so a bad line leaves it as it was.
         ImageToForm(ImageFromLines(lines));
-        MainStatusBar->SetSimpleText(MessageTable[8]);
+        MainStatusBar->SetSimpleText(MessageTable[MsgFileLoaded]);
     } else if (model == 6) {
-        ShowMessage(MessageTable[388]);
+        ShowMessage(MessageTable[MsgFileFor471]);
     } else if (model == 5) {
-        ShowMessage(MessageTable[389]);
+        ShowMessage(MessageTable[MsgFileFor472]);
     }
 }
 

@@ -49,42 +49,42 @@ void TLinkThread::ShowState() {
         w.WorkMode->SetEnabled(true);
     };
     switch (FState) {
-    case 1:
-        ShowMessage(text[25]);
-        w.MainStatusBar->SetSimpleText(text[25]);
+    case LinkNoAnswer:
+        ShowMessage(text[MsgNoAnswer]);
+        w.MainStatusBar->SetSimpleText(text[MsgNoAnswer]);
         backToIdle();
         break;
-    case 2:
-        ShowMessage(text[26]);
+    case LinkUnknownModel:
+        ShowMessage(text[MsgUnknownModel]);
         backToIdle();
         break;
-    case 4:
-        w.MainStatusBar->SetSimpleText(text[27]);
+    case LinkRefused:
+        w.MainStatusBar->SetSimpleText(text[MsgTransferError]);
         break;
-    case 6:
+    case LinkByteMissing:
         w.MainStatusBar->SetSimpleText(text[FReadFailEntry]);
         break;
-    case 7:
-        w.MainStatusBar->SetSimpleText(w.FormatMessage(30, {int64_t(FAttempt)}));
+    case LinkAttempt:
+        w.MainStatusBar->SetSimpleText(w.FormatMessage(MsgAttempt, {int64_t(FAttempt)}));
         break;
-    case 8:
-        w.MainStatusBar->SetSimpleText(text[FModel == 1 ? 381 : 383]);
+    case LinkIdentified:
+        w.MainStatusBar->SetSimpleText(text[FModel == 1 ? MsgFound471 : MsgFound472]);
         if (controls) {
-            w.Label73->SetCaption(text[FModel == 1 ? 382 : 384]);
+            w.Label73->SetCaption(text[FModel == 1 ? MsgModel471 : MsgModel472]);
             w.Label73->SetVisible(true);
         }
         break;
-    case 10:
-        w.MainStatusBar->SetSimpleText(text[39]);
+    case LinkImageWritten:
+        w.MainStatusBar->SetSimpleText(text[MsgImageWritten]);
         break;
-    case 11:
-        w.MainStatusBar->SetSimpleText(text[40]);
+    case LinkImageRead:
+        w.MainStatusBar->SetSimpleText(text[MsgImageRead]);
         break;
-    case 13:
-        w.MainStatusBar->SetSimpleText(text[42]);
+    case LinkStopped:
+        w.MainStatusBar->SetSimpleText(text[MsgStopped]);
         break;
-    case 14:
-        w.MainStatusBar->SetSimpleText(text[43]);
+    case LinkTransferFailed:
+        w.MainStatusBar->SetSimpleText(text[MsgTransferFailed]);
         break;
     default:
         break;
@@ -198,7 +198,7 @@ void TLinkThread::ReceiveImage() {
             ReadTimeoutFlag = false;
             Wait(500);
             ReportProgress(0);
-            ReportState(14);
+            ReportState(LinkTransferFailed);
             OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
         }
         Wait(30);
@@ -210,11 +210,11 @@ void TLinkThread::ReceiveImage() {
     // is refused like one with a wrong checksum.
     const bool complete = FMissed == missedBefore;
     if (!complete || Crc8(frame.data(), 0, 129) != frame[130]) {
-        ReportState(4);
+        ReportState(LinkRefused);
         SendAnswer(0xFF);
         Wait(500);
         ReportProgress(0);
-        ReportState(14);
+        ReportState(LinkTransferFailed);
         OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
         return;
     }
@@ -223,7 +223,7 @@ void TLinkThread::ReceiveImage() {
     for (int k = 0; k < SettingsImageSize; ++k) FData[k] = frame[k + 2];
     Report(&TLinkThread::ApplyReadData);
     FData.clear();
-    ReportState(11);
+    ReportState(LinkImageRead);
     OnMainThread([](TMainForm& w) {
         w.WriteButton->SetEnabled(true);
         w.ReadButton->SetEnabled(true);
@@ -267,7 +267,7 @@ void TLinkThread::Execute() {
 // ---- The serial link ----
 
 TComThread::TComThread(HANDLE port, int32_t command, SettingsImage data)
-    : TLinkThread(port, command, std::move(data), 27) {
+    : TLinkThread(port, command, std::move(data), MsgTransferError) {
     PurgeComm(port, PURGE_RXABORT);
     PurgeComm(port, PURGE_TXABORT);
     PurgeComm(port, PURGE_RXCLEAR);
@@ -297,7 +297,7 @@ uint8_t TComThread::ReadByte() {
     DWORD got = 0;
     if (ReadBytes(&byte, 1, got) && got == 1) return byte;
     ++FMissed;
-    ReportState(6);
+    ReportState(LinkByteMissing);
     ReadTimeoutFlag = true;
     return 0xFF;
 }
@@ -306,17 +306,17 @@ bool TComThread::WriteByte(uint8_t byte) { return WriteBytes(&byte, 1); }
 
 void TComThread::Identify() {
     if (Terminated()) {
-        ReportState(13);
+        ReportState(LinkStopped);
         return;
     }
     TShortFrame frame{};
     bool answered = false;
     for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
         FAttempt = attempt;
-        ReportState(7);
+        ReportState(LinkAttempt);
         frame = IdentifyRequest();
         if (Terminated()) {
-            ReportState(13);
+            ReportState(LinkStopped);
             return;
         }
         DWORD got = 0;
@@ -329,7 +329,7 @@ void TComThread::Identify() {
         answered = frame[0] == 0x55 || frame[1] == 0x55 || got == 4;
     }
     if (!answered) {
-        ReportState(1);
+        ReportState(LinkNoAnswer);
         WriteByte(0xFF);
         ReleasePort();
         return;
@@ -337,7 +337,7 @@ void TComThread::Identify() {
     if (frame[2] == 5) FModel = 2;
     else if (frame[2] == 6) FModel = 1;
     else {
-        ReportState(2);
+        ReportState(LinkUnknownModel);
         WriteByte(0xFF);
         ReadByte();
         ReleasePort();
@@ -345,7 +345,7 @@ void TComThread::Identify() {
     }
     WriteByte(0x00);
     ReadByte();
-    ReportState(8);
+    ReportState(LinkIdentified);
     Report(&TLinkThread::EnableAfterConnect);
     OnMainThread([](TMainForm& w) {
         Screen->SetCursor(crDefault);
@@ -373,7 +373,7 @@ bool TComThread::SendCommand() {
     if (Terminated()) return false;
     Wait(1000);
     if (ReadByte() != 0x00) {
-        ReportState(4);
+        ReportState(LinkRefused);
         return false;
     }
     return !Terminated();
@@ -387,14 +387,14 @@ void TComThread::WriteImage() {
     DWORD got = 0;
     ReadBytes(&ack, 1, got);
     if (got != 1 || ack != 0x00) {
-        ReportState(4);
+        ReportState(LinkRefused);
         Wait(500);
         ReportProgress(0);
-        ReportState(14);
+        ReportState(LinkTransferFailed);
         OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
         return;
     }
-    ReportState(10);
+    ReportState(LinkImageWritten);
     OnMainThread([](TMainForm& w) {
         w.WriteButton->SetEnabled(true);
         w.ReadButton->SetEnabled(true);

@@ -18,6 +18,20 @@ namespace relset47x {
 // The commands of a link thread.
 enum : int32_t { LinkIdentify = 0, LinkWriteImage = 0x51, LinkReadImage = 0x52 };
 
+// The LinkState codes (FState) that the threads report, shown by ShowState.
+enum : int32_t {
+    LinkNoAnswer = 1,          // no answer to ten identification attempts
+    LinkUnknownModel = 2,      // the answer named a model code that is not known
+    LinkRefused = 4,           // a refused command, an unacknowledged write, a read with a wrong checksum
+    LinkByteMissing = 6,       // a read brought no byte (serial line); the adapter's read call failed
+    LinkAttempt = 7,           // an identification attempt begins (FAttempt)
+    LinkIdentified = 8,        // the device named a known model (FModel)
+    LinkImageWritten = 10,
+    LinkImageRead = 11,
+    LinkStopped = 13,          // the stop flag ended the identification
+    LinkTransferFailed = 14,
+};
+
 class TLinkThread : public TThread {
 public:
     // Read by the callbacks on the main thread while this thread waits for them.
@@ -57,7 +71,7 @@ public:
     static int32_t Progress(int k) { return k * 100 / 130; }
 
 protected:
-    // readFailEntry: the MessageTable entry that code 6 shows on this link.
+    // readFailEntry: the MessageTable entry that LinkByteMissing shows on this link.
     TLinkThread(HANDLE port, int32_t command, SettingsImage data, int readFailEntry);
 
     // The operation of FCommand: identify, or the command phase and then the write or the read.

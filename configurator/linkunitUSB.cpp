@@ -3,7 +3,7 @@
 namespace relset47x {
 
 TUsbThread::TUsbThread(FT_HANDLE port, int32_t command, SettingsImage data)
-    : TLinkThread(port, command, std::move(data), 29) {
+    : TLinkThread(port, command, std::move(data), MsgAdapterReadFailed) {
     FT_Purge(port, FT_PURGE_RX | FT_PURGE_TX);
 }
 
@@ -28,7 +28,7 @@ uint8_t TUsbThread::ReadByte() {
     DWORD got = 0;
     if (!ReadBytes(&byte, 1, got)) {
         ++FMissed;
-        ReportState(6);
+        ReportState(LinkByteMissing);
         ReadTimeoutFlag = true;
         Terminate();
         return 0xFF;
@@ -60,22 +60,22 @@ void TUsbThread::ReleaseAdapter(bool enablePages) {
 
 void TUsbThread::Identify() {
     if (Terminated()) {
-        ReportState(13);
+        ReportState(LinkStopped);
         return;
     }
     TShortFrame answer{};
     bool answered = false;
     for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
         FAttempt = attempt;
-        ReportState(7);
+        ReportState(LinkAttempt);
         if (Terminated()) {
-            ReportState(13);
+            ReportState(LinkStopped);
             return;
         }
         const TShortFrame request = IdentifyRequest();
         WriteBytes(request.data(), 4);
         if (Terminated()) {
-            ReportState(13);
+            ReportState(LinkStopped);
             return;
         }
         Wait(500);
@@ -94,7 +94,7 @@ void TUsbThread::Identify() {
             w.WorkMode->SetEnabled(true);
             w.PageControl1->SetEnabled(true);
         });
-        ReportState(1);
+        ReportState(LinkNoAnswer);
         ReleaseAdapter(false);
         return;
     }
@@ -102,13 +102,13 @@ void TUsbThread::Identify() {
     else if (answer[2] == 6) FModel = 1;
     else {
         // The adapter stays open: the next identification uses it as it is.
-        ReportState(2);
+        ReportState(LinkUnknownModel);
         WriteByte(0xFF);
         OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
         return;
     }
     WriteByte(0x00);
-    ReportState(8);
+    ReportState(LinkIdentified);
     Report(&TLinkThread::EnableAfterConnect);
     ReleaseAdapter(true);
 }
@@ -120,7 +120,7 @@ bool TUsbThread::SendCommand() {
     if (Terminated()) return false;
     Wait(1000);
     if (ReadByte() != 0x00) {
-        ReportState(4);
+        ReportState(LinkRefused);
         ReleaseAdapter(false);
         return false;
     }
@@ -132,12 +132,12 @@ void TUsbThread::WriteImage() {
     if (!SendDataFrame()) return;
     Wait(1000);
     if (ReadByte() != 0x00) {
-        ReportState(4);
+        ReportState(LinkRefused);
         ReleaseAdapter(false);
         return;
     }
     if (Terminated()) return;
-    ReportState(10);
+    ReportState(LinkImageWritten);
     OnMainThread([](TMainForm& w) {
         w.WriteButton->SetEnabled(true);
         w.ReadButton->SetEnabled(true);
