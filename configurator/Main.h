@@ -168,6 +168,8 @@ public:
     void WriteButtonClick(TObject* Sender);
     void ReadButtonClick(TObject* Sender);
     void CancelButtonClick(TObject* Sender);
+    // The link buttons idle: only Connect of them enabled, the port choice and the work mode free.
+    void ShowLinkIdle();
     // Link threads that have not ended yet, the cancelled ones included: each may still call back
     // into this window. A thread's last synchronised call takes it out (ForgetLinkThread), and clears
     // ComThread or UsbThread when it was the current one (the result says so).

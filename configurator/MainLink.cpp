@@ -77,18 +77,14 @@ void TMainForm::ConnectComPort() {
     }
 }
 
-namespace {
-
-void ShowLinkIdle(TMainForm& w) {
-    w.CancelButton->SetEnabled(false);
-    w.ConnectButton->SetEnabled(true);
-    w.WriteButton->SetEnabled(false);
-    w.ReadButton->SetEnabled(false);
-    w.PortNumber->SetEnabled(true);
-    w.WorkMode->SetEnabled(true);
+void TMainForm::ShowLinkIdle() {
+    CancelButton->SetEnabled(false);
+    ConnectButton->SetEnabled(true);
+    WriteButton->SetEnabled(false);
+    ReadButton->SetEnabled(false);
+    PortNumber->SetEnabled(true);
+    WorkMode->SetEnabled(true);
 }
-
-}  // namespace
 
 void TMainForm::ConnectButtonClick(TObject*) {
     PageControl1->SetActivePageIndex(0);
@@ -102,7 +98,7 @@ void TMainForm::ConnectButtonClick(TObject*) {
             PageControl1->SetEnabled(false);
         } else {
             UsbOk = true;
-            ShowLinkIdle(*this);
+            ShowLinkIdle();
             MainStatusBar->SetSimpleText(MessageTable[MsgAdapterOpenFailed]);
         }
     } else if (COM->Checked()) {
@@ -115,7 +111,7 @@ void TMainForm::ConnectButtonClick(TObject*) {
             PageControl1->SetEnabled(false);
         } else {
             ComOk = true;
-            ShowLinkIdle(*this);
+            ShowLinkIdle();
         }
     }
 }

@@ -196,10 +196,7 @@ void TLinkThread::ReceiveImage() {
         frame[i] = ReadByte();
         if (ReadTimeoutFlag) {
             ReadTimeoutFlag = false;
-            Wait(500);
-            ReportProgress(0);
-            ReportState(LinkTransferFailed);
-            OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
+            TransferFailed();
         }
         Wait(30);
         ReportProgress(Progress(i + 1));
@@ -212,10 +209,7 @@ void TLinkThread::ReceiveImage() {
     if (!complete || Crc8(frame.data(), 0, 129) != frame[130]) {
         ReportState(LinkRefused);
         SendAnswer(0xFF);
-        Wait(500);
-        ReportProgress(0);
-        ReportState(LinkTransferFailed);
-        OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
+        TransferFailed();
         return;
     }
     SendAnswer(0x00);
@@ -223,7 +217,18 @@ void TLinkThread::ReceiveImage() {
     for (int k = 0; k < SettingsImageSize; ++k) FData[k] = frame[k + 2];
     Report(&TLinkThread::ApplyReadData);
     FData.clear();
-    ReportState(LinkImageRead);
+    TransferDone(LinkImageRead);
+}
+
+void TLinkThread::TransferFailed() {
+    Wait(500);
+    ReportProgress(0);
+    ReportState(LinkTransferFailed);
+    OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
+}
+
+void TLinkThread::TransferDone(int32_t state) {
+    ReportState(state);
     OnMainThread([](TMainForm& w) {
         w.WriteButton->SetEnabled(true);
         w.ReadButton->SetEnabled(true);
@@ -246,6 +251,51 @@ void TLinkThread::NotifyEnded() {
     } catch (...) {
         // A destructor must not throw; the window is gone or its call failed: nothing left to tell.
     }
+}
+
+void TLinkThread::Identify() {
+    if (Terminated()) {
+        ReportState(LinkStopped);
+        return;
+    }
+    TShortFrame answer{};
+    bool answered = false;
+    for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
+        FAttempt = attempt;
+        ReportState(LinkAttempt);
+        const TAttempt outcome = Attempt(answer);
+        if (outcome == TAttempt::Stopped) return;
+        answered = outcome == TAttempt::Answered;
+    }
+    if (!answered) {
+        Unanswered();
+        return;
+    }
+    if (answer[2] == 5) FModel = 2;
+    else if (answer[2] == 6) FModel = 1;
+    else {
+        ReportState(LinkUnknownModel);
+        SendAnswer(0xFF);
+        EndIdentification(false);
+        return;
+    }
+    SendAnswer(0x00);
+    ReportState(LinkIdentified);
+    Report(&TLinkThread::EnableAfterConnect);
+    EndIdentification(true);
+}
+
+bool TLinkThread::SendCommand() {
+    if (Terminated()) return false;
+    if (!SendCommandFrame(CommandFrame(FCommand))) return false;
+    if (Terminated()) return false;
+    Wait(1000);
+    if (ReadByte() != 0x00) {
+        ReportState(LinkRefused);
+        CommandRefused();
+        return false;
+    }
+    return !Terminated();
 }
 
 void TLinkThread::Execute() {
@@ -304,79 +354,45 @@ uint8_t TComThread::ReadByte() {
 
 bool TComThread::WriteByte(uint8_t byte) { return WriteBytes(&byte, 1); }
 
-void TComThread::Identify() {
+TLinkThread::TAttempt TComThread::Attempt(TShortFrame& answer) {
+    const TShortFrame request = IdentifyRequest();
     if (Terminated()) {
         ReportState(LinkStopped);
-        return;
+        return TAttempt::Stopped;
     }
-    TShortFrame frame{};
-    bool answered = false;
-    for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
-        FAttempt = attempt;
-        ReportState(LinkAttempt);
-        frame = IdentifyRequest();
-        if (Terminated()) {
-            ReportState(LinkStopped);
-            return;
-        }
-        DWORD got = 0;
-        WriteBytes(frame.data(), 4);
-        ReadBytes(frame.data(), 4, got);   // the echo
-        if (Terminated()) return;
-        Wait(2000);
-        frame.fill(0);
-        ReadBytes(frame.data(), 4, got);
-        answered = frame[0] == 0x55 || frame[1] == 0x55 || got == 4;
-    }
-    if (!answered) {
-        ReportState(LinkNoAnswer);
-        WriteByte(0xFF);
-        ReleasePort();
-        return;
-    }
-    if (frame[2] == 5) FModel = 2;
-    else if (frame[2] == 6) FModel = 1;
-    else {
-        ReportState(LinkUnknownModel);
-        WriteByte(0xFF);
-        ReadByte();
-        ReleasePort();
-        return;
-    }
-    WriteByte(0x00);
-    ReadByte();
-    ReportState(LinkIdentified);
-    Report(&TLinkThread::EnableAfterConnect);
-    OnMainThread([](TMainForm& w) {
-        Screen->SetCursor(crDefault);
-        w.PageControl1->SetEnabled(true);
-    });
+    DWORD got = 0;
+    WriteBytes(request.data(), 4);
+    TShortFrame echo{};
+    ReadBytes(echo.data(), 4, got);
+    if (Terminated()) return TAttempt::Stopped;
+    Wait(2000);
+    answer.fill(0);
+    ReadBytes(answer.data(), 4, got);
+    return answer[0] == 0x55 || answer[1] == 0x55 || got == 4 ? TAttempt::Answered : TAttempt::Unanswered;
 }
 
-void TComThread::ReleasePort() {
+void TComThread::Unanswered() {
+    ReportState(LinkNoAnswer);
+    WriteByte(0xFF);
+    EndIdentification(false);
+}
+
+void TComThread::EndIdentification(bool identified) {
     OnMainThread([](TMainForm& w) {
         Screen->SetCursor(crDefault);
         w.PageControl1->SetEnabled(true);
     });
     // This thread's own port: the window may have opened another one since it was cancelled.
-    OnMainThread([this](TMainForm&) { CloseHandle(FPort); }, true);
+    if (!identified) OnMainThread([this](TMainForm&) { CloseHandle(FPort); }, true);
 }
 
-bool TComThread::SendCommand() {
-    if (Terminated()) return false;
-    const TShortFrame frame = CommandFrame(FCommand);
+bool TComThread::SendCommandFrame(const TShortFrame& frame) {
     for (uint8_t byte : frame) {
         if (!WriteByte(byte)) return false;
         Wait(10);
-        ReadByte();   // the echo
+        ReadEcho();
     }
-    if (Terminated()) return false;
-    Wait(1000);
-    if (ReadByte() != 0x00) {
-        ReportState(LinkRefused);
-        return false;
-    }
-    return !Terminated();
+    return true;
 }
 
 void TComThread::WriteImage() {
@@ -388,19 +404,10 @@ void TComThread::WriteImage() {
     ReadBytes(&ack, 1, got);
     if (got != 1 || ack != 0x00) {
         ReportState(LinkRefused);
-        Wait(500);
-        ReportProgress(0);
-        ReportState(LinkTransferFailed);
-        OnMainThread([](TMainForm& w) { w.CancelButton->SetEnabled(true); });
+        TransferFailed();
         return;
     }
-    ReportState(LinkImageWritten);
-    OnMainThread([](TMainForm& w) {
-        w.WriteButton->SetEnabled(true);
-        w.ReadButton->SetEnabled(true);
-        w.CancelButton->SetEnabled(true);
-    });
-    ReportProgress(0);
+    TransferDone(LinkImageWritten);
 }
 
 }  // namespace relset47x

@@ -76,10 +76,24 @@ protected:
 
     // The operation of FCommand: identify, or the command phase and then the write or the read.
     void Execute() override;
-    virtual void Identify() = 0;
+    // Up to ten attempts, the verdict on the answer's model code, and the link's end.
+    void Identify();
     // The command frame and its acknowledgement; true when the transfer may follow.
-    virtual bool SendCommand() = 0;
+    bool SendCommand();
     virtual void WriteImage() = 0;
+
+    // What each link does in those steps. One identification attempt: the request out and the
+    // answer in; Stopped ends the identification (the attempt has reported what it had to).
+    enum class TAttempt { Answered, Unanswered, Stopped };
+    virtual TAttempt Attempt(TShortFrame& answer) = 0;
+    // The end of ten attempts without an answer.
+    virtual void Unanswered() = 0;
+    // The link's last steps once the verdict on a model code is sent: a known model, or not.
+    virtual void EndIdentification(bool identified) = 0;
+    // The command frame out; false when a write failed.
+    virtual bool SendCommandFrame(const TShortFrame& frame) = 0;
+    // The link's answer to a refused command.
+    virtual void CommandRefused() {}
 
     // The link's transport: one read call of n bytes within the link's time-outs (false when the
     // call failed; got is what came), and one write call.
@@ -107,6 +121,10 @@ protected:
     void ReceiveImage();
     // WriteByte, then the echo.
     void SendAnswer(uint8_t byte);
+    // The end of a transfer: given up (progress back to 0, LinkTransferFailed, Cancel to start again
+    // from), or done (its report, the transfer buttons back, progress back to 0).
+    void TransferFailed();
+    void TransferDone(int32_t state);
 
     // The last synchronised call: the window forgets this thread. The derived destructors call it
     // last, once nothing of the operation is left to do.
@@ -140,13 +158,12 @@ protected:
     void ReadEcho() override { ReadByte(); }
     void ClosePort() override;
 
-    void Identify() override;
-    bool SendCommand() override;
+    TAttempt Attempt(TShortFrame& answer) override;
+    void Unanswered() override;
+    // Idle cursor and pages usable; the port is closed unless a known model answered.
+    void EndIdentification(bool identified) override;
+    bool SendCommandFrame(const TShortFrame& frame) override;
     void WriteImage() override;
-
-private:
-    // The end of a failed identification: idle cursor, pages usable, port closed.
-    void ReleasePort();
 };
 
 }  // namespace relset47x

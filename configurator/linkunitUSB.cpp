@@ -58,73 +58,41 @@ void TUsbThread::ReleaseAdapter(bool enablePages) {
     if (enablePages) OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
 }
 
-void TUsbThread::Identify() {
+TLinkThread::TAttempt TUsbThread::Attempt(TShortFrame& answer) {
     if (Terminated()) {
         ReportState(LinkStopped);
-        return;
+        return TAttempt::Stopped;
     }
-    TShortFrame answer{};
-    bool answered = false;
-    for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
-        FAttempt = attempt;
-        ReportState(LinkAttempt);
-        if (Terminated()) {
-            ReportState(LinkStopped);
-            return;
-        }
-        const TShortFrame request = IdentifyRequest();
-        WriteBytes(request.data(), 4);
-        if (Terminated()) {
-            ReportState(LinkStopped);
-            return;
-        }
-        Wait(500);
-        answer.fill(0);
-        DWORD got = 0;
-        ReadBytes(answer.data(), 4, got);
-        answered = answer[0] == 0x55 && answer[1] == 0x55 && got == 4;
+    const TShortFrame request = IdentifyRequest();
+    WriteBytes(request.data(), 4);
+    if (Terminated()) {
+        ReportState(LinkStopped);
+        return TAttempt::Stopped;
     }
-    if (!answered) {
-        OnMainThread([](TMainForm& w) {
-            w.CancelButton->SetEnabled(false);
-            w.ConnectButton->SetEnabled(true);
-            w.WriteButton->SetEnabled(false);
-            w.ReadButton->SetEnabled(false);
-            w.PortNumber->SetEnabled(true);
-            w.WorkMode->SetEnabled(true);
-            w.PageControl1->SetEnabled(true);
-        });
-        ReportState(LinkNoAnswer);
-        ReleaseAdapter(false);
-        return;
-    }
-    if (answer[2] == 5) FModel = 2;
-    else if (answer[2] == 6) FModel = 1;
-    else {
-        // The adapter stays open: the next identification uses it as it is.
-        ReportState(LinkUnknownModel);
-        WriteByte(0xFF);
-        OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
-        return;
-    }
-    WriteByte(0x00);
-    ReportState(LinkIdentified);
-    Report(&TLinkThread::EnableAfterConnect);
-    ReleaseAdapter(true);
+    Wait(500);
+    answer.fill(0);
+    DWORD got = 0;
+    ReadBytes(answer.data(), 4, got);
+    return answer[0] == 0x55 && answer[1] == 0x55 && got == 4 ? TAttempt::Answered : TAttempt::Unanswered;
 }
 
-bool TUsbThread::SendCommand() {
-    const TShortFrame frame = CommandFrame(FCommand);
-    if (Terminated()) return false;
-    WriteBytes(frame.data(), 4);
-    if (Terminated()) return false;
-    Wait(1000);
-    if (ReadByte() != 0x00) {
-        ReportState(LinkRefused);
-        ReleaseAdapter(false);
-        return false;
-    }
-    return !Terminated();
+void TUsbThread::Unanswered() {
+    OnMainThread([](TMainForm& w) {
+        w.ShowLinkIdle();
+        w.PageControl1->SetEnabled(true);
+    });
+    ReportState(LinkNoAnswer);
+    ReleaseAdapter(false);
+}
+
+void TUsbThread::EndIdentification(bool identified) {
+    if (identified) ReleaseAdapter(true);
+    else OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
+}
+
+bool TUsbThread::SendCommandFrame(const TShortFrame& frame) {
+    WriteBytes(frame.data(), 4);   // its status is not acted on
+    return true;
 }
 
 void TUsbThread::WriteImage() {
@@ -137,13 +105,7 @@ void TUsbThread::WriteImage() {
         return;
     }
     if (Terminated()) return;
-    ReportState(LinkImageWritten);
-    OnMainThread([](TMainForm& w) {
-        w.WriteButton->SetEnabled(true);
-        w.ReadButton->SetEnabled(true);
-        w.CancelButton->SetEnabled(true);
-    });
-    ReportProgress(0);
+    TransferDone(LinkImageWritten);
 }
 
 }  // namespace relset47x

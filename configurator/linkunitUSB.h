@@ -24,8 +24,12 @@ protected:
     void ReadEcho() override {}
     void ClosePort() override;
 
-    void Identify() override;
-    bool SendCommand() override;
+    TAttempt Attempt(TShortFrame& answer) override;
+    void Unanswered() override;
+    // A known model: the adapter is released; an unknown one leaves it open for the next identification.
+    void EndIdentification(bool identified) override;
+    bool SendCommandFrame(const TShortFrame& frame) override;
+    void CommandRefused() override { ReleaseAdapter(false); }
     void WriteImage() override;
 
 private:
