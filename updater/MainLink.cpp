@@ -40,28 +40,11 @@ bool InterfacePath(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA& data, std::stri
 
 void TMainForm::OpenComPort() {
     const int n = PortNumber->ItemIndex() + 1;
-    const std::string name = "//./COM" + std::to_string(n);
-    ComHandle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (ComHandle == INVALID_HANDLE_VALUE) {
-        ShowMessage(FormatMessage(MsgPortOpenFailed, {int64_t(n)}));
-        return;
-    }
-    EscapeCommFunction(ComHandle, SETDTR);
-    EscapeCommFunction(ComHandle, SETRTS);
-    COMMTIMEOUTS timeouts;
-    GetCommTimeouts(ComHandle, &timeouts);
-    timeouts.ReadIntervalTimeout = 1000;
-    timeouts.ReadTotalTimeoutMultiplier = 100;
-    timeouts.ReadTotalTimeoutConstant = 10;
-    timeouts.WriteTotalTimeoutMultiplier = 10;
-    timeouts.WriteTotalTimeoutConstant = 10;
-    SetCommTimeouts(ComHandle, &timeouts);
-    GetCommState(ComHandle, &ComDcb);
-    ComDcb.BaudRate = 1200;
-    ComDcb.ByteSize = 8;
-    ComDcb.Parity = NOPARITY;
-    ComDcb.StopBits = ONESTOPBIT;
-    SetCommState(ComHandle, &ComDcb);
+    ComHandle = OpenLinkPort(n, {.ReadIntervalTimeout = 1000, .ReadTotalTimeoutMultiplier = 100,
+                                 .ReadTotalTimeoutConstant = 10, .WriteTotalTimeoutMultiplier = 10,
+                                 .WriteTotalTimeoutConstant = 10},
+                             ComDcb);
+    if (ComHandle == INVALID_HANDLE_VALUE) ShowMessage(FormatMessage(MsgPortOpenFailed, {int64_t(n)}));
 }
 
 bool TMainForm::OpenUsbAdapter() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "common/Crc8.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/SystemClock.h"
 #include "updater/Transtableunit.h"
@@ -149,6 +150,14 @@ bool TUpdateLinkThread::ReadAnswer(uint8_t* answer, int k, bool endAtMissing) {
         ReadMissed(outcome == TTransfer::Done ? TTransfer::TimedOut : outcome);
     }
     return complete;
+}
+
+int32_t TUpdateLinkThread::JudgeAnswer(const uint8_t (&answer)[4], bool complete) {
+    for (uint8_t b : answer) Log(SignedHex(b));
+    if (!complete || answer[0] != 0x55 || answer[1] != 0x55) return LinkNoAnswer;
+    const uint8_t crc = Crc8(answer, 0, 2);
+    Log("CRC - " + SignedHex(crc));
+    return answer[3] != crc ? LinkBadChecksum : 0;
 }
 
 bool TUpdateLinkThread::ReadAnswerAtOnce(uint8_t* answer, int k) {

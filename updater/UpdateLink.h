@@ -117,6 +117,12 @@ protected:
     bool ReadAnswer(uint8_t* answer, int k, bool endAtMissing);
     // k answer bytes in one bounded read, the buffer cleared first; true only when all k came.
     bool ReadAnswerAtOnce(uint8_t* answer, int k);
+    // The identification request of the serial and module links, and the verdict on their four
+    // answer bytes, each byte logged first: LinkNoAnswer when the answer is incomplete or does not
+    // begin 0x55 0x55; else, its CRC logged, LinkBadChecksum when byte 3 is not the CRC of bytes 0
+    // to 2; else 0.
+    static constexpr uint8_t IdentifyRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
+    int32_t JudgeAnswer(const uint8_t (&answer)[4], bool complete);
     // Image entries 0 to count - 1, the low 8 bits of each, each followed by its echo; paced by the
     // table, progress after every 8 bytes. False when the stop flag ended the run.
     bool SendImage(const FirmwareImage& image, int32_t count, const TPacingTable& pacing);

@@ -5,12 +5,6 @@
 
 namespace reprog {
 
-namespace {
-
-const uint8_t IdentifyRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
-
-}  // namespace
-
 TComThread::TComThread(int32_t command, std::shared_ptr<const FirmwareImage> data, TMainForm* form)
     : TUpdateLinkThread(command, std::move(data), form) {
     const HANDLE port = FForm ? FForm->ComHandle : nullptr;
@@ -64,16 +58,8 @@ void TComThread::Identify() {
     }
     uint8_t answer[4];
     const bool complete = ReadAnswer(answer, 4, false);
-    for (uint8_t b : answer) Log(SignedHex(b));
-    if (!complete || answer[0] != 0x55 || answer[1] != 0x55) {
-        Report(LinkNoAnswer);
-        SendVerdict(0xFF);
-        return;
-    }
-    const uint8_t crc = Crc8(answer, 0, 2);
-    Log("CRC - " + SignedHex(crc));
-    if (answer[3] != crc) {
-        Report(LinkBadChecksum);
+    if (const int32_t fault = JudgeAnswer(answer, complete)) {
+        Report(fault);
         SendVerdict(0xFF);
         return;
     }

@@ -4,12 +4,6 @@
 
 namespace reprog {
 
-namespace {
-
-const uint8_t IdentifyRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
-
-}  // namespace
-
 TUsbThread::TUsbThread(FT_HANDLE module, int32_t command, std::shared_ptr<const FirmwareImage> data, TMainForm* form)
     : TUpdateLinkThread(command, std::move(data), form) {
     FIdentified = 0;
@@ -83,20 +77,14 @@ void TUsbThread::Identify() {
     Wait(400);
     uint8_t answer[4];
     const bool complete = ReadAnswerAtOnce(answer, 4);
-    for (uint8_t b : answer) Log(SignedHex(b));
-
-    if (!complete || answer[0] != 0x55 || answer[1] != 0x55) {
-        Report(LinkNoAnswer);
+    if (const int32_t fault = JudgeAnswer(answer, complete)) {
+        Report(fault);
         WriteByte(0xFF);
-        Purge();
-        CloseLink();
-        return;
-    }
-    const uint8_t crc = Crc8(answer, 0, 2);
-    Log("CRC - " + SignedHex(crc));
-    if (answer[3] != crc) {
-        Report(LinkBadChecksum);
-        WriteByte(0xFF);
+        // A module that gave no answer is closed; a wrong checksum keeps it open.
+        if (fault == LinkNoAnswer) {
+            Purge();
+            CloseLink();
+        }
         return;
     }
     FAnswerType = answer[2];

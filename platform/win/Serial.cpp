@@ -140,3 +140,22 @@ BOOL SetCommState(HANDLE handle, const DCB* dcb) {
     }
     return port->SetState(*dcb) ? TRUE : FALSE;
 }
+
+HANDLE OpenLinkPort(int n, const COMMTIMEOUTS& timeouts, DCB& dcb) {
+    const std::string name = "//./COM" + std::to_string(n);
+    HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE) return port;
+    EscapeCommFunction(port, SETDTR);
+    EscapeCommFunction(port, SETRTS);
+    COMMTIMEOUTS set;
+    GetCommTimeouts(port, &set);
+    set = timeouts;   // the five values replace what the port had
+    SetCommTimeouts(port, &set);
+    GetCommState(port, &dcb);
+    dcb.BaudRate = 1200;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    SetCommState(port, &dcb);
+    return port;
+}
