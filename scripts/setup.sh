@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev
+  libgtest-dev
   qt6-base-dev libgl-dev libxcb1-dev
   qt6-translations-l10n
   libusb-1.0-0-dev
