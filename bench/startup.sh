@@ -3,7 +3,8 @@
 # build, fresh virtual display), medians of RUNS starts each (default 7), started in turn: the time
 # until the main window is mapped and until the screen has settled after its first paint, the CPU time
 # the program took for that, and the resident memory a second after the window was mapped; the ratios
-# against the empty window (targets: start-up within 1.25, memory within 1.3). Then the parts of the
+# against the empty window (targets: start-up within 1.25, memory within 1.3), and the same window
+# with one line of text for what any text costs. Then the parts of the
 # start-up, timed inside a copy of the program entry (bench_startup).
 #   COMPARE=DIR bench/startup.sh: also another build's DIR/relset47x (and DIR/bench_startup, when there),
 #   started in turn with this one's.
@@ -16,10 +17,12 @@ bin=$build/bin
 for exe in window_probe empty_qt_window relset47x bench_startup; do
   [ -x "$bin/$exe" ] || { echo "missing $bin/$exe" >&2; exit 2; }
 done
-progs=(empty relset47x)
-declare -A exe=([empty]=$bin/empty_qt_window [relset47x]=$bin/relset47x)
+# one_label: the empty window with one line of text, the least any window with text costs.
+progs=(empty one_label relset47x)
+declare -A exe=([empty]=$bin/empty_qt_window [one_label]=$bin/empty_qt_window [relset47x]=$bin/relset47x)
+declare -A args=([one_label]=--label)
 main_title="Программа задания режимов работы прибора Quelvar-471(472)"
-declare -A title=([empty]="Empty Qt window" [relset47x]=$main_title)
+declare -A title=([empty]="Empty Qt window" [one_label]="Empty Qt window" [relset47x]=$main_title)
 if [ -n "${COMPARE:-}" ]; then
   [ -x "$COMPARE/relset47x" ] || { echo "missing $COMPARE/relset47x" >&2; exit 2; }
   progs+=(compared)
@@ -34,12 +37,12 @@ session_start
 export DBUS_SESSION_BUS_ADDRESS=$plain_bus
 
 data=$work/data
-for p in "${progs[@]}"; do "$bin/window_probe" "${title[$p]}" -- "${exe[$p]}" >/dev/null; done   # warm the caches
+for p in "${progs[@]}"; do "$bin/window_probe" "${title[$p]}" -- "${exe[$p]}" ${args[$p]:-} >/dev/null; done   # warm the caches
 for run in $(seq "$runs"); do
   n=${#progs[@]}
   for k in $(seq 0 $((n - 1))); do
     p=${progs[$(((k + run) % n))]}
-    "$bin/window_probe" --rss "${title[$p]}" -- "${exe[$p]}" | sed -n "s/^start /$p /p" >>"$data"
+    "$bin/window_probe" --rss "${title[$p]}" -- "${exe[$p]}" ${args[$p]:-} | sed -n "s/^start /$p /p" >>"$data"
   done
 done
 

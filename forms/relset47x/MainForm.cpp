@@ -1,6 +1,7 @@
 // The main window's design: every component in definition order (a container's contents right after
 // it), with texts, item lists, design selections, styles, hints, colours, cursors, visibility and
 // event bindings. The order numbers the translatable texts, so keep it when editing.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,19 +32,19 @@ template <class T> T* Component(TMainForm* form, const std::string& name) {
 
 // Close and open times: index n is n × 0.5 s; 0 is "not set", 255 "permanent". Made once for the
 // sixteen boxes that show them.
-const std::vector<std::string>& HalfSecondTimes() {
-    static const std::vector<std::string> items = [] {
+const std::shared_ptr<const std::vector<std::string>>& HalfSecondTimes() {
+    static const auto items = std::make_shared<const std::vector<std::string>>([] {
         std::vector<std::string> list{"---"};
         for (int n = 1; n <= 254; ++n) list.push_back(std::to_string(n / 2) + (n % 2 ? ".5" : "") + " сек");
         list.push_back("пост.");
         return list;
-    }();
+    }());
     return items;
 }
 
 // Notice durations: index n is n × 5 s. Made once for the eight boxes that show them.
-const std::vector<std::string>& NoticeTimes() {
-    static const std::vector<std::string> items = [] {
+const std::shared_ptr<const std::vector<std::string>>& NoticeTimes() {
+    static const auto items = std::make_shared<const std::vector<std::string>>([] {
         std::vector<std::string> list{"---"};
         for (int n = 1; n <= 254; ++n) {
             int s = n * 5;
@@ -56,7 +57,7 @@ const std::vector<std::string>& NoticeTimes() {
         }
         list.push_back("пост.");
         return list;
-    }();
+    }());
     return items;
 }
 

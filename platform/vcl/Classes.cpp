@@ -53,54 +53,76 @@ static void CheckIndex(int index, int count) {
         throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
+const std::vector<std::string>& TStrings::Items() const {
+    static const std::vector<std::string> none;
+    return FItems ? *FItems : none;
+}
+
+std::vector<std::string>& TStrings::Own() {
+    if (!FItems)
+        FItems = std::make_shared<std::vector<std::string>>();
+    else if (FItems.use_count() > 1)
+        FItems = std::make_shared<std::vector<std::string>>(*FItems);
+    return *FItems;
+}
+
 const std::string& TStrings::Strings(int index) const {
     CheckIndex(index, Count());
-    return FItems[index];
+    return Items()[index];
 }
 
 void TStrings::Put(int index, const std::string& text) {
     CheckIndex(index, Count());
-    FItems[index] = text;
+    Own()[index] = text;
     Changed(index);
 }
 
 int TStrings::Add(const std::string& text) {
-    FItems.push_back(text);
+    Own().push_back(text);
     Changed(-1);
     return Count() - 1;
 }
 
 void TStrings::Insert(int index, const std::string& text) {
     if (index < 0 || index > Count()) CheckIndex(index, Count());
-    FItems.insert(FItems.begin() + index, text);
+    auto& items = Own();
+    items.insert(items.begin() + index, text);
     Changed(-1);
 }
 
 void TStrings::Delete(int index) {
     CheckIndex(index, Count());
-    FItems.erase(FItems.begin() + index);
+    auto& items = Own();
+    items.erase(items.begin() + index);
     Changed(-1);
 }
 
 void TStrings::Clear() {
-    if (FItems.empty()) return;
-    FItems.clear();
+    if (!Count()) return;
+    FItems.reset();
     Changed(-1);
 }
 
 int TStrings::IndexOf(const std::string& text) const {
-    auto it = std::find(FItems.begin(), FItems.end(), text);
-    return it == FItems.end() ? -1 : int(it - FItems.begin());
+    const auto& items = Items();
+    auto it = std::find(items.begin(), items.end(), text);
+    return it == items.end() ? -1 : int(it - items.begin());
 }
 
 void TStrings::Assign(const std::vector<std::string>& items) {
-    FItems = items;
+    FItems = items.empty() ? nullptr : std::make_shared<std::vector<std::string>>(items);
+    Changed(-1);
+}
+
+void TStrings::Assign(std::shared_ptr<const std::vector<std::string>> items) {
+    // Never written through while another owner holds it (Own copies first).
+    FItems = std::const_pointer_cast<std::vector<std::string>>(std::move(items));
     Changed(-1);
 }
 
 std::string TStrings::Text() const {
     std::string out;
-    for (auto& s : FItems) out += s + "\r\n";
+    for (auto& s : Items()) out += s + "\r\n";
     return out;
 }
 

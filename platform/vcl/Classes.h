@@ -51,7 +51,7 @@ private:
 class TStrings : public TObject {
 public:
     std::string ClassName() const override { return "TStrings"; }
-    int Count() const { return (int)FItems.size(); }
+    int Count() const { return (int)Items().size(); }
     // Raises EStringListError "List index out of bounds (i)" outside 0..Count-1.
     const std::string& Strings(int index) const;
     const std::string& operator[](int index) const { return Strings(index); }
@@ -62,7 +62,10 @@ public:
     void Clear();
     int IndexOf(const std::string& text) const;
     void Assign(const std::vector<std::string>& items);
-    const std::vector<std::string>& Items() const { return FItems; }
+    // Takes a list that many controls show alike (the long lists of times) without copying it: it
+    // is copied only when this one changes.
+    void Assign(std::shared_ptr<const std::vector<std::string>> items);
+    const std::vector<std::string>& Items() const;
     // All items, each followed by CR LF.
     std::string Text() const;
     // Splits at CR LF, LF or CR; a last line without a break counts too.
@@ -81,7 +84,9 @@ public:
 
 private:
     void Changed(int index) { if (OnChanged) OnChanged(index); }
-    std::vector<std::string> FItems;
+    std::vector<std::string>& Own();
+    // None while empty; changed in place only while this is its one owner.
+    std::shared_ptr<std::vector<std::string>> FItems;
 };
 
 class TStringList : public TStrings {
