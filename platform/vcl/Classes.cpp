@@ -59,11 +59,11 @@ const std::vector<std::string>& TStrings::Items() const {
 }
 
 std::vector<std::string>& TStrings::Own() {
-    if (!FItems)
-        FItems = std::make_shared<std::vector<std::string>>();
-    else if (FItems.use_count() > 1)
-        FItems = std::make_shared<std::vector<std::string>>(*FItems);
-    return *FItems;
+    if (!FMade || FItems.use_count() > 1) {
+        FItems = std::make_shared<std::vector<std::string>>(Items());
+        FMade = true;
+    }
+    return const_cast<std::vector<std::string>&>(*FItems);
 }
 
 const std::string& TStrings::Strings(int index) const {
@@ -100,6 +100,7 @@ void TStrings::Delete(int index) {
 void TStrings::Clear() {
     if (!Count()) return;
     FItems.reset();
+    FMade = false;
     Changed(-1);
 }
 
@@ -111,12 +112,13 @@ int TStrings::IndexOf(const std::string& text) const {
 
 void TStrings::Assign(const std::vector<std::string>& items) {
     FItems = items.empty() ? nullptr : std::make_shared<std::vector<std::string>>(items);
+    FMade = FItems != nullptr;
     Changed(-1);
 }
 
 void TStrings::Assign(std::shared_ptr<const std::vector<std::string>> items) {
-    // Never written through while another owner holds it (Own copies first).
-    FItems = std::const_pointer_cast<std::vector<std::string>>(std::move(items));
+    FItems = std::move(items);
+    FMade = false;
     Changed(-1);
 }
 

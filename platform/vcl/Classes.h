@@ -85,8 +85,10 @@ public:
 private:
     void Changed(int index) { if (OnChanged) OnChanged(index); }
     std::vector<std::string>& Own();
-    // None while empty; changed in place only while this is its one owner.
-    std::shared_ptr<std::vector<std::string>> FItems;
+    // None while empty. Changed in place only when this list made it and holds it alone: a list
+    // taken through Assign may have been made const, and a copy of this object shares it.
+    std::shared_ptr<const std::vector<std::string>> FItems;
+    bool FMade = false;
 };
 
 class TStringList : public TStrings {
