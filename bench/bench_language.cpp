@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "configurator/Main.h"
 #include "platform/vcl/Headless.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/ResourceDll.h"
 
 using namespace relset47x;
@@ -26,12 +26,11 @@ namespace {
 
 constexpr int Runs = 25;
 
+// The file's lines as a string list splits them (unlike tests/support/CrLfLines.h, which checks the
+// line ends with the test framework's assertions).
 std::vector<std::string> CrLfLines(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     TStringList lines;
-    lines.SetText(bytes.str());
+    lines.SetText(ReadBytes(path));
     return lines.Items();
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/Crc8.h"
 #include "platform/win/SystemClock.h"
+#include "tests/sim/SimUpdater.h"
 #include "updater/comunit.h"
 #include "updater/linkunitUSB.h"
 #include "updater/linkunitUSBGeneral.h"
@@ -76,15 +77,6 @@ private:
 const uint8_t SerialRequest[4] = {0x55, 0x55, 0xA0, 0xAA};
 const uint8_t DeviceRequest[8] = {0x55, 0x55, 0xA0, 0xAA, 0x00, 0x00, 0x02, 0x29};
 
-uint16_t Crc16(const uint8_t* data, size_t n) {
-    uint16_t crc = 0;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
-    }
-    return crc;
-}
-
 // A file for the serial and module links (n + 7 bytes) or for the USB device (8 + 64 + 2 bytes), its
 // image and its bytes.
 struct TFile {
@@ -138,7 +130,7 @@ void Identify(int link, TWire& wire) {
         TOnWire<TUsbAtmThread> thread(wire, nullptr, nullptr, CommandIdentify, nullptr);
         thread.Operate();
         const bool header = size >= 8 && in[0] == 0x55 && in[1] == 0x55;
-        const uint16_t crc = header ? Crc16(in, 6) : 0;
+        const uint16_t crc = header ? Crc16Arc(in, 6) : 0;
         const bool good = header && in[6] == uint8_t(crc) && in[7] == uint8_t(crc >> 8);
         Require(wire.Wrote(DeviceRequest, 8));
         Require(thread.FNeedInit == (good ? 0 : 1));

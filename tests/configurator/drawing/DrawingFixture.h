@@ -25,12 +25,19 @@ inline std::string Show(const std::vector<Pt>& points) {
     return out.str();
 }
 
-inline ::testing::AssertionResult SamePoints(const std::vector<Pt>& expected, const TChartSeries* series) {
+// Within tolerance of the expected value; a tolerance of 0: exactly it.
+inline bool Near(double got, double expected, double tolerance) {
+    return tolerance == 0 ? got == expected : std::fabs(got - expected) < tolerance;
+}
+
+// The series holds the points in order: x and y each within its tolerance, the same colour.
+inline ::testing::AssertionResult SamePoints(const std::vector<Pt>& expected, const TChartSeries* series,
+                                             double xTolerance = 1e-5, double yTolerance = 1e-5) {
     std::vector<Pt> got;
     for (const TChartPoint& p : series->Points()) got.push_back({p.X, p.Y, p.Color});
     bool same = got.size() == expected.size();
     for (size_t i = 0; same && i < got.size(); ++i)
-        same = std::fabs(got[i].X - expected[i].X) < 1e-5 && std::fabs(got[i].Y - expected[i].Y) < 1e-5 &&
+        same = Near(got[i].X, expected[i].X, xTolerance) && Near(got[i].Y, expected[i].Y, yTolerance) &&
                got[i].Color == expected[i].Color;
     if (same) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << series->Name() << "\n  expected " << Show(expected) << "\n  got      "
@@ -156,14 +163,8 @@ inline void DiagramWindow::ExpectDiagram(const std::vector<const char*>& events,
     Relay(1, row.Loops, events, row.iR, row.iZ, row.iD, row.Inverted);
     draw->GraphResult(nullptr);
     // The dashed stretches carry the drift of their single-precision sums; 5e-5 still tells every
-    // 0.2 step apart.
-    std::vector<Pt> got;
-    for (const TChartPoint& p : Line(2)->Points()) got.push_back({p.X, p.Y, p.Color});
-    bool same = got.size() == row.Trace.Points.size();
-    for (size_t i = 0; same && i < got.size(); ++i)
-        same = std::fabs(got[i].X - row.Trace.Points[i].X) < 5e-5 && got[i].Y == row.Trace.Points[i].Y &&
-               got[i].Color == row.Trace.Points[i].Color;
-    EXPECT_TRUE(same) << "trace\n  expected " << Show(row.Trace.Points) << "\n  got      " << Show(got);
+    // 0.2 step apart. The levels are exact.
+    EXPECT_TRUE(SamePoints(row.Trace.Points, Line(2), 5e-5, 0)) << "trace";
     for (const TSeriesHolds& h : row.Series) {
         ASSERT_EQ(Line(h.Series)->Count(), h.Count) << "Series" << h.Series;
         if (h.Count == 0) continue;

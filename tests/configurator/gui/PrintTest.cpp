@@ -7,7 +7,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "platform/qt/QtChart.h"
 #include "tests/support/QtFixture.h"
 #include "tests/support/Capture.h"
+#include "tests/support/TempFolder.h"
 
 using namespace relset47x;
 
@@ -107,9 +107,8 @@ TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
     QApplication::processEvents();
 
     // Print into a PDF; read its words back, and its picture at 300 dots per inch.
-    auto dir = std::filesystem::temp_directory_path() / ("diagram_print_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string pdf = (dir / "page.pdf").string(), png = (dir / "page").string();
+    TTempFolder dir{"diagram_print"};
+    std::string pdf = dir.Path("page.pdf"), png = dir.Path("page");
     std::unique_ptr<TPrinter> printer = CreatePdfPrinter(pdf);
     SetPrinter(printer.get());
     bool clicked = DrawForm->BitBtn1->UserClick();
@@ -120,7 +119,6 @@ TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
     const int dpi = 300;
     Capture("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + png + "' 2>&1");
     QImage image(QString::fromStdString(png + ".png"));
-    std::filesystem::remove_all(dir);
     ASSERT_GT(page.Width, 0);
     ASSERT_FALSE(page.Words.empty());
     ASSERT_FALSE(image.isNull());

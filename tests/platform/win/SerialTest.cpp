@@ -19,6 +19,7 @@
 #include "platform/base/Paths.h"
 #include "platform/win/D2xx.h"
 #include "platform/win/Serial.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -295,15 +296,13 @@ TEST_F(PtyPort, PortNamesAndExclusiveOpening) {
     EXPECT_NE(again, INVALID_HANDLE_VALUE);
     EXPECT_NE(again, first) << "handle values are never reused";
     CloseHandle(again);
-
 }
 
 // Only a terminal is a port: a path that leads elsewhere fails as a missing one does.
 TEST_F(PtyPort, PathsThatAreNoTerminalOpenAsMissing) {
-    auto dir = std::filesystem::temp_directory_path() / ("no-tty-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "folder");
-    std::ofstream(dir / "file") << "x";
-    for (std::string path : {std::string("/nonexistent/tty"), (dir / "file").string(), (dir / "folder").string(),
+    TTempFolder dir{"no-tty"};
+    std::filesystem::create_directory(dir.Path("folder"));
+    for (std::string path : {std::string("/nonexistent/tty"), dir.Write("file", "x"), dir.Path("folder"),
                              std::string("/dev/null")}) {
         SCOPED_TRACE(path);
         SetComPortPath(kCom, path);
@@ -314,7 +313,6 @@ TEST_F(PtyPort, PathsThatAreNoTerminalOpenAsMissing) {
         EXPECT_EQ(FT_Open(0, &h), FT_DEVICE_NOT_FOUND);
         EXPECT_EQ(h, nullptr);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(PtyPort, LineSettingsKeepWhatTheyAreNotAskedToChange) {
