@@ -26,17 +26,10 @@ TComponent::~TComponent() {
     }
 }
 
-static bool SameTextAscii(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 TComponent* TComponent::FindComponent(const std::string& name) const {
     if (name.empty()) return nullptr;
     for (auto& c : FComponents)
-        if (SameTextAscii(c->FName, name)) return c.get();
+        if (SameText(c->FName, name)) return c.get();
     return nullptr;
 }
 

@@ -32,13 +32,6 @@ size_t NameHash(const std::string& name) {
     return size_t(hash);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 TComponent* TForm::FindComponent(const std::string& name) const {
@@ -47,7 +40,7 @@ TComponent* TForm::FindComponent(const std::string& name) const {
     auto find = [&]() -> TComponent* {
         auto it = std::lower_bound(FNameIndex.begin(), FNameIndex.end(), std::pair<size_t, int>(hash, -1));
         for (; it != FNameIndex.end() && it->first == hash; ++it)
-            if (it->second < ComponentCount() && SameName(Components(it->second)->Name(), name))
+            if (it->second < ComponentCount() && SameText(Components(it->second)->Name(), name))
                 return Components(it->second);
         return nullptr;
     };

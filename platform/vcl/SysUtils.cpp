@@ -1,7 +1,7 @@
 #include "platform/vcl/SysUtils.h"
 
+#include <algorithm>
 #include <climits>
-
 
 void CheckFileCreated(FileStatus status, const std::string& path) {
     switch (status) {
@@ -51,5 +51,11 @@ int32_t StrToIntDef(const std::string& text, int32_t fallback) {
 }
 
 std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+bool SameText(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 bool FileExists(const std::string& path) { return IsRegularFile(path); }

@@ -30,6 +30,8 @@ int32_t StrToInt(const std::string& text);
 bool TryStrToInt(const std::string& text, int32_t& value);
 int32_t StrToIntDef(const std::string& text, int32_t fallback);
 std::string IntToStr(int64_t value);
+// Equal but for the letter case of ASCII letters (component names, keys).
+bool SameText(const std::string& a, const std::string& b);
 
 // The file-name helpers and the program's own path are the base's (platform/base/Paths.h).
 // Whether a regular file (after links) is at path.
