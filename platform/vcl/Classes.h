@@ -34,7 +34,8 @@ public:
     int ComponentCount() const { return (int)FComponents.size(); }
     TComponent* Components(int index) const { return FComponents.at(index).get(); }
     // The owned component of that name (compared without regard to ASCII letter case), or nullptr.
-    TComponent* FindComponent(const std::string& name) const;
+    // Virtual so that Find and every caller through a TComponent reach a form's index of the names.
+    virtual TComponent* FindComponent(const std::string& name) const;
     template <class T> T* Find(const std::string& name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
     // Frees an owned component now.

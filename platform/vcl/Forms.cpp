@@ -36,27 +36,21 @@ size_t NameHash(const std::string& name) {
 
 TComponent* TForm::FindComponent(const std::string& name) const {
     if (name.empty()) return nullptr;
-    const size_t hash = NameHash(name);
-    auto find = [&]() -> TComponent* {
+    if (FIndexedCount == ComponentCount()) {
+        const size_t hash = NameHash(name);
         auto it = std::lower_bound(FNameIndex.begin(), FNameIndex.end(), std::pair<size_t, int>(hash, -1));
         for (; it != FNameIndex.end() && it->first == hash; ++it)
             if (it->second < ComponentCount() && SameText(Components(it->second)->Name(), name))
                 return Components(it->second);
-        return nullptr;
-    };
-    TComponent* c = nullptr;
-    if (FIndexedCount == ComponentCount()) {
-        if ((c = find())) return c;
-        c = TComponent::FindComponent(name);
-        if (!c) return nullptr;   // no such name
-    } else {
-        c = TComponent::FindComponent(name);
     }
-    // A component added, freed or renamed since the index was made.
-    FNameIndex.clear();
-    for (int i = 0; i < ComponentCount(); ++i) FNameIndex.emplace_back(NameHash(Components(i)->Name()), i);
-    std::sort(FNameIndex.begin(), FNameIndex.end());
-    FIndexedCount = ComponentCount();
+    // Not in the index: no such name, or a component added, freed or renamed since the index was made.
+    TComponent* c = TComponent::FindComponent(name);
+    if (c || FIndexedCount != ComponentCount()) {
+        FNameIndex.clear();
+        for (int i = 0; i < ComponentCount(); ++i) FNameIndex.emplace_back(NameHash(Components(i)->Name()), i);
+        std::sort(FNameIndex.begin(), FNameIndex.end());
+        FIndexedCount = ComponentCount();
+    }
     return c;
 }
 

@@ -52,7 +52,7 @@ public:
     // The owned component of that name, as TComponent::FindComponent finds it (names are unique
     // within their owner), through an index of the names: a form's handlers find its controls by
     // name, a thousand of them in the configurator's main window.
-    TComponent* FindComponent(const std::string& name) const;
+    TComponent* FindComponent(const std::string& name) const override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
