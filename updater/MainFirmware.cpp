@@ -70,9 +70,7 @@ TFirmwareCheck CheckFirmwareFile(const std::string& bytes, int32_t connectedType
 int LoadRefusal(const FirmwareImage* image, int32_t connectedType, bool byLengthField) {
     if (!image || image->size() < HeaderSize + FirmwareImageExtra || connectedType == 0 || (*image)[2] != connectedType)
         return MsgWrongDevice;
-    const size_t fileSize = image->size() - FirmwareImageExtra;
-    const size_t n = size_t((*image)[4] & 0xFF) * 256 + size_t((*image)[5] & 0xFF);
-    if (byLengthField && n > fileSize) return MsgNotFirmware;
+    if (byLengthField && !ImageHoldsLength(*image)) return MsgNotFirmware;
     return 0;
 }
 

@@ -117,13 +117,17 @@ void TUpdateLinkThread::Execute() {
     else if (FCommand == CommandProgram && FData) Program();
 }
 
-uint8_t TUpdateLinkThread::ReadByte() {
-    uint8_t byte = 0;
+bool TUpdateLinkThread::ReceiveByte(uint8_t& byte) {
     DWORD got = 0;
     const TTransfer outcome = Receive(&byte, 1, got);
-    if (outcome == TTransfer::Done && got == 1) return byte;
+    if (outcome == TTransfer::Done && got == 1) return true;
     ReadMissed(outcome == TTransfer::Done ? TTransfer::TimedOut : outcome);
-    return 0xFF;
+    return false;
+}
+
+uint8_t TUpdateLinkThread::ReadByte() {
+    uint8_t byte = 0;
+    return ReceiveByte(byte) ? byte : 0xFF;
 }
 
 bool TUpdateLinkThread::WriteBytes(const uint8_t* bytes, DWORD n) {
@@ -140,14 +144,8 @@ bool TUpdateLinkThread::ReadAnswer(uint8_t* answer, int k, bool endAtMissing) {
     for (int i = 0; i < k; ++i) {
         if (FAbandoned || (endAtMissing && (!complete || Terminated()))) return false;
         uint8_t byte = 0;
-        DWORD got = 0;
-        const TTransfer outcome = Receive(&byte, 1, got);
-        if (outcome == TTransfer::Done && got == 1) {
-            answer[i] = byte;
-            continue;
-        }
-        complete = false;
-        ReadMissed(outcome == TTransfer::Done ? TTransfer::TimedOut : outcome);
+        if (ReceiveByte(byte)) answer[i] = byte;
+        else complete = false;
     }
     return complete;
 }

@@ -141,6 +141,9 @@ protected:
     TMainForm* const FForm;
 
 private:
+    // One byte by Receive; false, after ReadMissed, when it did not come.
+    bool ReceiveByte(uint8_t& byte);
+
     std::atomic<bool> FAbandoned{false};
     std::mutex FWaitLock;
     std::condition_variable FWaitWake;

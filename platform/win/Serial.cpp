@@ -147,10 +147,7 @@ HANDLE OpenLinkPort(int n, const COMMTIMEOUTS& timeouts, DCB& dcb) {
     if (port == INVALID_HANDLE_VALUE) return port;
     EscapeCommFunction(port, SETDTR);
     EscapeCommFunction(port, SETRTS);
-    COMMTIMEOUTS set;
-    GetCommTimeouts(port, &set);
-    set = timeouts;   // the five values replace what the port had
-    SetCommTimeouts(port, &set);
+    SetCommTimeouts(port, &timeouts);   // all five values: nothing of the port's own is kept
     GetCommState(port, &dcb);
     dcb.BaudRate = 1200;
     dcb.ByteSize = 8;

@@ -82,7 +82,7 @@ BOOL GetCommState(HANDLE port, DCB* dcb);
 BOOL SetCommState(HANDLE port, const DCB* dcb);
 
 // The opening both programs make for their device link: "//./COM" + n for reading and writing, not
-// shared; DTR set, then RTS; the port's time-outs read and set to those given; its DCB read into dcb
+// shared; DTR set, then RTS; the port's time-outs set to those given; its DCB read into dcb
 // and set to 1200 baud, 8 data bits, no parity, one stop bit, its other fields as the port had them.
 // INVALID_HANDLE_VALUE, with nothing set, when the port cannot be opened.
 HANDLE OpenLinkPort(int n, const COMMTIMEOUTS& timeouts, DCB& dcb);
