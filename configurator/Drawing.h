@@ -174,7 +174,8 @@ private:
     void OtherEventsAllLoops(const TDiagramInputs& inputs);
     void OtherEventsAlone(const TDiagramInputs& inputs);
     void OtherEventsOneOccurrence(double A, double B, long double Lr);
-    void OtherEventsAllTimes(const TDiagramInputs& inputs);
+    // Cases 3 to 6 of the other-events-alone family, with the case and level A chosen for them.
+    void OtherEventsAllTimes(const TDiagramInputs& inputs, int c, double A);
     void OneLoopArming(const TDiagramInputs& inputs);
     void AllLoopsArming(const TDiagramInputs& inputs);
 };

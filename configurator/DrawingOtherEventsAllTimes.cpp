@@ -4,10 +4,9 @@
 
 namespace relset47x {
 
-void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in) {
+void TDrawForm::OtherEventsAllTimes(const TDiagramInputs& in, int c, double A) {
     constexpr double L = 19, H = 33;
-    const int c = OtherEventsAloneCase(in).Case;
-    const double A = in.Inverted ? L : H, B = A == H ? L : H;
+    const double B = A == H ? L : H;
     const bool high = A == H;
     auto [Lz, Lr] = Bars();
     if (c == 3) LongerBarRule(in, Lz, Lr);

@@ -37,7 +37,7 @@ void TDrawForm::OtherEventsAlone(const TDiagramInputs& in) {
     SetCaptions(Message(MsgConditionCaption), Message(MsgConditionCaption));
     const auto [c, A] = OtherEventsAloneCase(in);
     if (c >= 3 && c <= 6) {
-        OtherEventsAllTimes(in);
+        OtherEventsAllTimes(in, c, A);
         return;
     }
     if (c == 0) return;

@@ -214,9 +214,10 @@ void TMainForm::PageControl2Change(TObject*) {
 
 void TMainForm::Timer2Timer(TObject*) {
     Timer2->SetEnabled(false);
-    TPoint mouse = Mouse->CursorPos();
-    // The panel only follows the mouse while the Graph caption is red, which nothing sets.
+    // The panel only follows the mouse while the Graph caption is red, which nothing sets; the
+    // pointer is asked for only then (on a display that is a round trip to its server, every tick).
     if (Graph->Font().Color() == clRed) {
+        const TPoint mouse = Mouse->CursorPos();
         int dx = mouse.X - Left(), dy = mouse.Y - Top();
         if (dx > 35 && dx < 445 && dy > 90 && dy < 330 && PageControl1->ActivePageIndex() == 1) {
             GraphPanel->Hide();

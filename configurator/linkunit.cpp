@@ -254,15 +254,18 @@ void TLinkThread::NotifyEnded() {
 }
 
 void TLinkThread::Identify() {
-    if (Terminated()) {
+    auto stopped = [this] {
+        if (!Terminated()) return false;
         ReportState(LinkStopped);
-        return;
-    }
+        return true;
+    };
+    if (stopped()) return;
     TShortFrame answer{};
     bool answered = false;
     for (int attempt = 1; attempt <= 10 && !answered; ++attempt) {
         FAttempt = attempt;
         ReportState(LinkAttempt);
+        if (stopped()) return;
         const TAttempt outcome = Attempt(answer);
         if (outcome == TAttempt::Stopped) return;
         answered = outcome == TAttempt::Answered;
@@ -356,10 +359,6 @@ bool TComThread::WriteByte(uint8_t byte) { return WriteBytes(&byte, 1); }
 
 TLinkThread::TAttempt TComThread::Attempt(TShortFrame& answer) {
     const TShortFrame request = IdentifyRequest();
-    if (Terminated()) {
-        ReportState(LinkStopped);
-        return TAttempt::Stopped;
-    }
     DWORD got = 0;
     WriteBytes(request.data(), 4);
     TShortFrame echo{};

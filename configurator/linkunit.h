@@ -82,8 +82,9 @@ protected:
     bool SendCommand();
     virtual void WriteImage() = 0;
 
-    // What each link does in those steps. One identification attempt: the request out and the
-    // answer in; Stopped ends the identification (the attempt has reported what it had to).
+    // What each link does in those steps. One identification attempt, begun once the stop flag is
+    // found clear: the request out and the answer in; Stopped ends the identification (the attempt
+    // has reported what it had to).
     enum class TAttempt { Answered, Unanswered, Stopped };
     virtual TAttempt Attempt(TShortFrame& answer) = 0;
     // The end of ten attempts without an answer.

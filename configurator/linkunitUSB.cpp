@@ -59,10 +59,6 @@ void TUsbThread::ReleaseAdapter(bool enablePages) {
 }
 
 TLinkThread::TAttempt TUsbThread::Attempt(TShortFrame& answer) {
-    if (Terminated()) {
-        ReportState(LinkStopped);
-        return TAttempt::Stopped;
-    }
     const TShortFrame request = IdentifyRequest();
     WriteBytes(request.data(), 4);
     if (Terminated()) {
