@@ -342,7 +342,8 @@ bool TComThread::ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) {
 
 bool TComThread::WriteBytes(const uint8_t* bytes, DWORD n) {
     DWORD written = 0;
-    return WriteFile(FPort, bytes, n, &written) != FALSE;
+    // A write whose time-out passed succeeds with what went: the rest did not go.
+    return WriteFile(FPort, bytes, n, &written) != FALSE && written == n;
 }
 
 uint8_t TComThread::ReadByte() {

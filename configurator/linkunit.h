@@ -97,7 +97,7 @@ protected:
     virtual void CommandRefused() {}
 
     // The link's transport: one read call of n bytes within the link's time-outs (false when the
-    // call failed; got is what came), and one write call.
+    // call failed; got is what came), and one write call (true only when every byte went).
     virtual bool ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) = 0;
     virtual bool WriteBytes(const uint8_t* bytes, DWORD n) = 0;
     // A byte that did not come reads as 0xFF.

@@ -20,7 +20,8 @@ bool TUsbThread::ReadBytes(uint8_t* buffer, DWORD n, DWORD& got) {
 bool TUsbThread::WriteBytes(const uint8_t* bytes, DWORD n) {
     DWORD written = 0;
     FFtStatus = uint8_t(FT_Write(FPort, bytes, n, &written));
-    return FFtStatus == FT_OK;
+    // The write time-out passed with bytes still waiting: they did not go.
+    return FFtStatus == FT_OK && written == n;
 }
 
 uint8_t TUsbThread::ReadByte() {

@@ -1,17 +1,11 @@
 #include "updater/Main.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/vcl/SysUtils.h"
-#include "platform/win/SetupApi.h"
 #include "platform/win/Shell.h"
 #include "updater/Error.h"
 #include "updater/Transtableunit.h"
-#include "updater/comunit.h"
-#include "updater/linkunitUSB.h"
-#include "updater/linkunitUSBGeneral.h"
 
 namespace reprog {
 
@@ -87,6 +81,7 @@ void TMainForm::FormCreate(TObject*) {
 void TMainForm::FormShow(TObject*) {}
 
 void TMainForm::COMClick(TObject*) {
+    LinkChoiceChanged();
     if (COM->Checked()) {
         USB->SetChecked(false);
         PortNumber->SetEnabled(true);
@@ -103,6 +98,7 @@ void TMainForm::COMClick(TObject*) {
 }
 
 void TMainForm::USBClick(TObject*) {
+    LinkChoiceChanged();
     if (USB->Checked()) {
         PortNumber->SetEnabled(false);
         COM->Font().SetColor(clWindowText);
@@ -115,12 +111,15 @@ void TMainForm::USBClick(TObject*) {
 }
 
 void TMainForm::PortNumberChange(TObject*) {
+    LinkChoiceChanged();
     // The serial thread reads this handle: a new port waits until it has ended.
     if (ComThread) return;
     CloseHandle(ComHandle);
     ComHandle = nullptr;
     OpenComPort();
 }
+
+void TMainForm::USBtypeChange(TObject*) { LinkChoiceChanged(); }
 
 void TMainForm::FormKeyDown(TObject* Sender, uint16_t& Key, unsigned) {
     // A key acts only when its button could be clicked: a second link thread must not start while
@@ -158,48 +157,21 @@ void TMainForm::ClearInfoLabels() {
         label->SetCaption("");
 }
 
-void TMainForm::StopLinkThread() {
-    if (ComThread) {
-        ComThread->Abandon();
-        CloseHandle(ComHandle);
-        ComHandle = nullptr;
-    }
-    if (UsbThread) {
-        UsbThread->Abandon();
-        FT_Close(FtHandle);
-        FtHandle = nullptr;
-        UsbAdapterUsed = 0;
-    }
-    if (UsbAtmThread) {
-        UsbAtmThread->Abandon();
-        for (HANDLE* pipe : {&WritePipe, &ReadPipe}) {
-            CloseHandle(*pipe);
-            *pipe = nullptr;
-        }
-        UsbDeviceUsed = 0;
-    }
-    // Each thread's last call, run here, makes the window forget it.
-    while (LinkRunning()) {
-        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 void TMainForm::FormClose(TObject*, TCloseAction&) {
+    // The program ends: no link thread outlives the window. A running one is stopped first, with
+    // the handle it works on closed.
+    StopLinkThread();
     if (UsbAdapterUsed == 1) {
-        if (UsbThread) UsbThread->Abandon();
         FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
         FT_Close(FtHandle);
     }
     if (UsbDeviceUsed == 1) {
-        if (UsbAtmThread) UsbAtmThread->Abandon();
         for (HANDLE pipe : {WritePipe, ReadPipe})
             if (pipe != INVALID_HANDLE_VALUE) {
                 FlushFileBuffers(pipe);
                 CloseHandle(pipe);
             }
     }
-    // The program ends: no link thread outlives the window.
-    StopLinkThread();
 }
 
 void TMainForm::FormDestroy(TObject*) {
@@ -213,9 +185,8 @@ void TMainForm::FormDestroy(TObject*) {
         }
     }
     PortRegistry.reset();
-    if (ComStarted == 1 && ComThread) ComThread->Abandon();
-    CloseHandle(ComHandle);
     StopLinkThread();
+    CloseHandle(ComHandle);
 }
 
 }  // namespace reprog

@@ -49,6 +49,15 @@ extern const char* const ProgramDate;
 extern const char* const MakerWebAddress;
 extern const char* const BrandWebAddress;
 
+// A link the window can choose: the serial port with its number, the interface module or the USB
+// device.
+struct TLinkChoice {
+    enum class TKind { None, Serial, Module, Device };
+    TKind Kind = TKind::None;
+    int Port = 0;   // the serial port's number, 1 to 10
+    bool operator==(const TLinkChoice&) const = default;
+};
+
 class TMainForm : public TForm {
 public:
     explicit TMainForm(TComponent* AOwner);
@@ -113,6 +122,8 @@ public:
     int32_t UsbDeviceCount = 0;
     HANDLE ReadPipe = nullptr;
     HANDLE WritePipe = nullptr;
+    // The link the last identification ran on: ConnectedType holds for that link only.
+    TLinkChoice IdentifiedLink;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -122,6 +133,7 @@ public:
     void COMClick(TObject* Sender);
     void USBClick(TObject* Sender);
     void PortNumberChange(TObject* Sender);
+    void USBtypeChange(TObject* Sender);
     void HelpButtonClick(TObject* Sender);
     void Image1Click(TObject* Sender);
     void LangCmBSelect(TObject* Sender);
@@ -140,6 +152,11 @@ public:
     bool OpenUsbDevice();
     void InitButtonClick(TObject* Sender);
     void LoadButtonClick(TObject* Sender);
+    // The link that COM, PortNumber, USB and USBtype choose now.
+    TLinkChoice ChosenLink() const;
+    // After a change of the chosen link: a device identified on another link is forgotten, so that
+    // nothing is sent before Init has identified the device on this one.
+    void LinkChoiceChanged();
 
     // A link thread is running (its closing callback has not yet run).
     bool LinkRunning() const { return ComThread || UsbThread || UsbAtmThread; }

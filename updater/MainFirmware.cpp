@@ -22,7 +22,7 @@ constexpr size_t HeaderSize = 6;
 // labels name three types more than the identification does.
 int FileTypeEntry(int type) {
     switch (type) {
-    case 6: return 516;
+    case 6: return MsgDeviceType5and6;
     case 11: return MsgDeviceType11;
     case 18: return MsgDeviceType18;
     default: return type > 0 && type < 256 ? std::max(DeviceTypeEntry(uint8_t(type)), 0) : 0;

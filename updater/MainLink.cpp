@@ -1,5 +1,7 @@
 // Choosing and opening the link, and the Init and Load commands that start a link thread.
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/win/SetupApi.h"
@@ -103,6 +105,32 @@ void TMainForm::ForgetLinkThread(const TUpdateLinkThread* thread) {
     if (UsbAtmThread == thread) UsbAtmThread = nullptr;
 }
 
+void TMainForm::StopLinkThread() {
+    TUpdateLinkThread* const running[] = {ComThread, UsbThread, UsbAtmThread};
+    for (TUpdateLinkThread* thread : running)
+        if (thread) thread->Abandon();
+    if (ComThread) {
+        CloseHandle(ComHandle);
+        ComHandle = nullptr;
+    }
+    if (UsbThread) {
+        FT_Close(FtHandle);
+        FtHandle = nullptr;
+        UsbAdapterUsed = 0;
+    }
+    if (UsbAtmThread) {
+        for (HANDLE* pipe : {&WritePipe, &ReadPipe}) {
+            CloseHandle(*pipe);
+            *pipe = nullptr;
+        }
+        UsbDeviceUsed = 0;
+    }
+    // Each thread's last call, run here, makes the window forget it.
+    while (LinkRunning()) {
+        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void TMainForm::StartComThread(int command, std::shared_ptr<const FirmwareImage> image) {
     auto* thread = new TComThread(command, std::move(image));
     ComThread = thread;
@@ -126,12 +154,28 @@ void TMainForm::StartUsbAtmThread(int command, std::shared_ptr<const FirmwareIma
     thread->Resume();
 }
 
+TLinkChoice TMainForm::ChosenLink() const {
+    using TKind = TLinkChoice::TKind;
+    if (COM->Checked()) return {TKind::Serial, PortNumber->ItemIndex() + 1};
+    if (USB->Checked()) return {USBtype->ItemIndex() == 0 ? TKind::Device : TKind::Module, 0};
+    return {};
+}
+
+void TMainForm::LinkChoiceChanged() {
+    if (ConnectedType == 0 || ChosenLink() == IdentifiedLink) return;
+    ConnectedType = 0;
+    NeedInit = 1;
+    TypeLabel->SetCaption("");
+    InitButton->SetEnabled(true);
+}
+
 void TMainForm::InitButtonClick(TObject*) {
     if (LinkRunning()) return;   // one link operation at a time
     StatusBar1->SetSimpleText(VersionStatus());
     ClearInfoLabels();
     // The device on the link is known again only once this identification succeeds.
     ConnectedType = 0;
+    IdentifiedLink = ChosenLink();
     LoadButton->SetEnabled(false);
     pb1->SetPosition(0);
     Plabel->SetCaption("0%");

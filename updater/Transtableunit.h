@@ -33,8 +33,20 @@ enum MessageEntry : int {
     MsgUsbLinkFailed = 137,
     MsgLogoHint = 142,
     MsgInitErrorCaption = 174,
+    // The names of the device types.
+    MsgDeviceType7 = 513,
+    MsgDeviceType8 = 514,
+    MsgDeviceType20 = 515,
+    MsgDeviceType5and6 = 516,
+    MsgDeviceType12 = 517,
+    MsgDeviceType14 = 518,
+    MsgDeviceType21 = 519,
+    MsgDeviceType24 = 520,
+    MsgDeviceType23 = 521,
+    MsgDeviceType25 = 522,
     MsgDeviceType18 = 523,
     MsgDeviceType11 = 524,      // followed by the device's version
+    MsgDeviceType9and10 = 525,
     MsgFileTypePrefix = 526,
     MsgLanguageChange = 527,
     MsgVersionStatus = 571,     // a format with the version and the date

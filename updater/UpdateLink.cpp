@@ -30,7 +30,9 @@ TTransfer ReceiveFrom(HANDLE handle, uint8_t* bytes, DWORD n, DWORD& got) {
 
 TTransfer SendTo(HANDLE handle, const uint8_t* bytes, DWORD n) {
     DWORD written = 0;
-    return WriteFile(handle, bytes, n, &written) ? TTransfer::Done : TTransfer::Failed;
+    if (!WriteFile(handle, bytes, n, &written)) return TTransfer::Failed;
+    // A write whose time-out passed succeeds with what went: the rest did not go.
+    return written == n ? TTransfer::Done : TTransfer::TimedOut;
 }
 
 std::string SignedHex(uint8_t byte) {
@@ -42,17 +44,17 @@ std::string SignedHex(uint8_t byte) {
 int DeviceTypeEntry(uint8_t type) {
     switch (type) {
     case 1: case 2: case 3: case 4: return -1;
-    case 5: return 516;
-    case 7: return 513;
-    case 8: return 514;
-    case 9: case 10: return 525;
-    case 12: return 517;
-    case 14: return 518;
-    case 20: return 515;
-    case 21: return 519;
-    case 23: return 521;
-    case 24: return 520;
-    case 25: return 522;
+    case 5: return MsgDeviceType5and6;
+    case 7: return MsgDeviceType7;
+    case 8: return MsgDeviceType8;
+    case 9: case 10: return MsgDeviceType9and10;
+    case 12: return MsgDeviceType12;
+    case 14: return MsgDeviceType14;
+    case 20: return MsgDeviceType20;
+    case 21: return MsgDeviceType21;
+    case 23: return MsgDeviceType23;
+    case 24: return MsgDeviceType24;
+    case 25: return MsgDeviceType25;
     default: return 0;
     }
 }
@@ -131,8 +133,9 @@ uint8_t TUpdateLinkThread::ReadByte() {
 }
 
 bool TUpdateLinkThread::WriteBytes(const uint8_t* bytes, DWORD n) {
-    if (Send(bytes, n) == TTransfer::Done) return true;
-    WriteFailed();
+    const TTransfer outcome = Send(bytes, n);
+    if (outcome == TTransfer::Done) return true;
+    WriteFailed(outcome);
     return false;
 }
 

@@ -97,19 +97,22 @@ protected:
     virtual void Identify() = 0;
     virtual void Program() = 0;
 
-    // The link's transport. Reads wait no longer than the link's bound; got tells how many came.
+    // The link's transport. Reads and writes wait no longer than the link's bound; got tells how
+    // many bytes came, and a write is Done only when every byte went.
     virtual TTransfer Receive(uint8_t* bytes, DWORD n, DWORD& got) = 0;
     virtual TTransfer Send(const uint8_t* bytes, DWORD n) = 0;
     // Drops what the line returns of a byte just written (only the serial line echoes).
     virtual void ReadEcho() {}
     // The link's end of a run: what it releases on the main thread.
     virtual void CloseLink() {}
-    // The link's answer to a byte that did not come, and to a write that failed.
+    // The link's answer to a byte that did not come, and to a write that did not send every byte
+    // (it failed, or its time-out passed first).
     virtual void ReadMissed(TTransfer outcome) = 0;
-    virtual void WriteFailed() {}
+    virtual void WriteFailed(TTransfer outcome) = 0;
 
     // One byte, or 0xFF when it did not come.
     uint8_t ReadByte();
+    // True only when every byte went; otherwise WriteFailed has run.
     bool WriteByte(uint8_t byte);
     bool WriteBytes(const uint8_t* bytes, DWORD n);
     // k answer bytes by ReadByte, a missing one read as 0xFF; with endAtMissing the reading ends at

@@ -34,6 +34,8 @@ protected:
     TTransfer Send(const uint8_t* bytes, DWORD n) override;
     void ReadEcho() override { ReadByte(); }
     void ReadMissed(TTransfer outcome) override;
+    // A byte that did not go ends the operation; its missing echo reports it.
+    void WriteFailed(TTransfer) override { Terminate(); }
 
 private:
     // The verdict after an answer, and its echo.

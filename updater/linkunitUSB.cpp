@@ -30,7 +30,9 @@ TTransfer TUsbThread::Receive(uint8_t* bytes, DWORD n, DWORD& got) {
 TTransfer TUsbThread::Send(const uint8_t* bytes, DWORD n) {
     DWORD written = 0;
     FFtStatus = FT_Write(FPort, bytes, n, &written);
-    return FFtStatus == FT_OK ? TTransfer::Done : TTransfer::Failed;
+    if (FFtStatus != FT_OK) return TTransfer::Failed;
+    // The write time-out passed with bytes still waiting: they did not go.
+    return written == n ? TTransfer::Done : TTransfer::TimedOut;
 }
 
 void TUsbThread::ReadMissed(TTransfer outcome) {

@@ -37,7 +37,7 @@ protected:
     // FT_Close, FtHandle := 0, UsbAdapterUsed := 0, on the main thread.
     void CloseLink() override;
     void ReadMissed(TTransfer outcome) override;
-    void WriteFailed() override { Terminate(); }
+    void WriteFailed(TTransfer) override { Terminate(); }
 
 private:
     void Purge();

@@ -33,22 +33,23 @@ TTransfer TUsbAtmThread::Receive(uint8_t* bytes, DWORD n, DWORD& got) { return R
 
 TTransfer TUsbAtmThread::Send(const uint8_t* bytes, DWORD n) { return SendTo(FWritePipe, bytes, n); }
 
-void TUsbAtmThread::ShowSystemError() {
+void TUsbAtmThread::ShowSystemError(DWORD error) {
     std::string text;
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, text);
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0, text);
     OnMainThread([&text] { Application->MessageBox(text, "Error", MB_OK | MB_ICONERROR); });
 }
 
 void TUsbAtmThread::ReadMissed(TTransfer outcome) {
     // A read that only timed out gives no byte and no report.
     if (outcome != TTransfer::Failed) return;
-    ShowSystemError();
+    ShowSystemError(GetLastError());
     Report(LinkByteMissing);
     Terminate();
 }
 
-void TUsbAtmThread::WriteFailed() {
-    ShowSystemError();
+void TUsbAtmThread::WriteFailed(TTransfer outcome) {
+    // A write that went only in part timed out.
+    ShowSystemError(outcome == TTransfer::Failed ? GetLastError() : DWORD(ERROR_SEM_TIMEOUT));
     Terminate();
 }
 
@@ -139,6 +140,8 @@ void TUsbAtmThread::Program() {
             Progress(0);
             Report(LinkNoAnswer);
             CloseLink();
+            // The link is closed: only a new identification can open it again.
+            FNeedInit = 1;
             return;
         }
         const uint8_t byte = uint8_t(image[size_t(i)] & 0xFF);

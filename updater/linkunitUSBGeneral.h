@@ -37,10 +37,11 @@ protected:
     // Flush both pipes, UsbDeviceUsed := 0, close ReadPipe then WritePipe, clear both; on the main thread.
     void CloseLink() override;
     void ReadMissed(TTransfer outcome) override;
-    void WriteFailed() override;
+    void WriteFailed(TTransfer outcome) override;
 
 private:
-    void ShowSystemError();
+    // The system's text for the error in the box "Error".
+    void ShowSystemError(DWORD error);
     // The pipes the window gave this run; they stay the window's until the link is closed.
     HANDLE FWritePipe;
     HANDLE FReadPipe;

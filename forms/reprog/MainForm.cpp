@@ -140,6 +140,7 @@ void TMainForm::DefineComponents() {
     USBtype->SetStyle(TComboBoxStyle::csDropDownList);
     USBtype->Items().Assign({"прибор ", "мод. сопр-я"});
     USBtype->SetColor(clWhite);
+    USBtype->OnChange = On(this, &TMainForm::USBtypeChange);
     LangCmB = Add<TComboBox>(this, PortGroup, "LangCmB", 16, 216, 81, 21);
     LangCmB->Items().Assign({"English", "Russian", "Turkish"});
     LangCmB->OnSelect = On(this, &TMainForm::LangCmBSelect);

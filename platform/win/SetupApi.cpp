@@ -28,7 +28,7 @@ public:
 
     BOOL Read(void* buffer, DWORD toRead, DWORD* read) override {
         if (toRead == 0) return TRUE;
-        const int64_t deadline = ClockMs() + PipeReadTimeout;
+        const int64_t deadline = ClockMs() + PipeTimeout;
         for (;;) {
             switch (Wait(POLLIN, std::max<int64_t>(deadline - ClockMs(), 0))) {
             case TWait::Closed: SetLastError(ERROR_OPERATION_ABORTED); return FALSE;
@@ -52,12 +52,18 @@ public:
 
     BOOL Write(const void* buffer, DWORD toWrite, DWORD* written) override {
         const auto* bytes = static_cast<const uint8_t*>(buffer);
+        const int64_t deadline = ClockMs() + PipeTimeout;
         DWORD done = 0;
         while (done < toWrite) {
-            switch (Wait(POLLOUT, -1)) {
+            switch (Wait(POLLOUT, std::max<int64_t>(deadline - ClockMs(), 0))) {
             case TWait::Closed: SetLastError(ERROR_OPERATION_ABORTED); *written = done; return FALSE;
             case TWait::Failed: SetLastError(ERROR_DEVICE_NOT_CONNECTED); *written = done; return FALSE;
-            case TWait::TimedOut: continue;
+            case TWait::TimedOut:
+                if (ClockMs() < deadline) continue;
+                // The device takes nothing more: a write must not hold its caller for ever.
+                SetLastError(ERROR_SEM_TIMEOUT);
+                *written = done;
+                return FALSE;
             case TWait::Ready: break;
             }
             ssize_t n = ::send(Fd(), bytes + done, toWrite - done, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -106,7 +112,7 @@ public:
     BOOL Read(void* buffer, DWORD toRead, DWORD* read) override {
         if (!FIn) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
         std::lock_guard guard(FLock);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PipeReadTimeout);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PipeTimeout);
         while (FPending.empty()) {
             if (Closed()) { SetLastError(ERROR_OPERATION_ABORTED); return FALSE; }
             if (std::chrono::steady_clock::now() >= deadline) return TRUE;   // nothing came: no byte
@@ -126,9 +132,11 @@ public:
     BOOL Write(const void* buffer, DWORD toWrite, DWORD* written) override {
         if (FIn) { SetLastError(ERROR_ACCESS_DENIED); return FALSE; }
         auto* bytes = static_cast<uint8_t*>(const_cast<void*>(buffer));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PipeTimeout);
         DWORD done = 0;
         while (done < toWrite) {
             if (Closed()) { SetLastError(ERROR_OPERATION_ABORTED); *written = done; return FALSE; }
+            if (std::chrono::steady_clock::now() >= deadline) { SetLastError(ERROR_SEM_TIMEOUT); *written = done; return FALSE; }
             int sent = 0;
             int rc = libusb_bulk_transfer(FDevice->Handle, FDevice->OutEndpoint, bytes + done, int(toWrite - done), &sent, Slice);
             done += DWORD(sent);

@@ -9,8 +9,9 @@
 //       {E6EF7DCD-1795-4A08-9FBF-AA78423C26F0}=1234:5678,1234:5679
 //   PIPE00 is the device's first bulk OUT endpoint, PIPE01 its first bulk IN endpoint;
 // - devices that tests plug in (PlugDeviceInterface), whose pipes are descriptors they lend.
-// A pipe read waits at most PipeReadTimeout for data and then succeeds with no byte; a write blocks
-// until its data moved. Closing the handle wakes both (Handles.h).
+// A pipe read waits at most PipeTimeout for data and then succeeds with no byte. A write waits at
+// most PipeTimeout for all its data to move and then fails with ERROR_SEM_TIMEOUT, written telling
+// how much went. Closing the handle wakes both (Handles.h).
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -29,7 +30,7 @@ struct GUID {
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string GuidText(const GUID& guid);
 
-constexpr DWORD PipeReadTimeout = 5000;   // ms
+constexpr DWORD PipeTimeout = 5000;   // ms, for a read and for a write
 
 using HDEVINFO = void*;
 inline HDEVINFO const INVALID_DEVINFO_HANDLE = reinterpret_cast<HDEVINFO>(~uintptr_t(0));

@@ -29,6 +29,7 @@ DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, std::stri
     case ERROR_INVALID_HANDLE: text = "The handle is invalid."; break;
     case ERROR_GEN_FAILURE: text = "A device attached to the system is not functioning."; break;
     case ERROR_INVALID_PARAMETER: text = "The parameter is incorrect."; break;
+    case ERROR_SEM_TIMEOUT: text = "The semaphore timeout period has expired."; break;
     case ERROR_OPERATION_ABORTED: text = "The I/O operation has been aborted because of either a thread exit or an application request."; break;
     case ERROR_DEVICE_NOT_CONNECTED: text = "The device is not connected."; break;
     default: text = "Error " + std::to_string(messageId) + "."; break;

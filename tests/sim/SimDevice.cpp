@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -61,6 +62,29 @@ void TSimDevice::SetUnplugged(bool unplugged) {
     FUnplugged = unplugged;
 }
 
+void TSimDevice::StallAfter(size_t count) {
+    {
+        std::lock_guard guard(FLock);
+        FTakeLeft = int64_t(count);
+    }
+    if (count == 0) FillLine();
+}
+
+void TSimDevice::FillLine() {
+    // The end the platform opens writes towards the device: what it cannot take stays on the line.
+    const int flags = ::fcntl(FPortFd, F_GETFL);
+    ::fcntl(FPortFd, F_SETFL, flags | O_NONBLOCK);
+    const uint8_t filler[256] = {};
+    for (;;) {
+        const ssize_t k = FTransport == TSimTransport::Memory
+                              ? ::send(FPortFd, filler, sizeof filler, MSG_DONTWAIT | MSG_NOSIGNAL)
+                              : ::write(FPortFd, filler, sizeof filler);
+        if (k > 0 || (k < 0 && errno == EINTR)) continue;
+        break;
+    }
+    ::fcntl(FPortFd, F_SETFL, flags);
+}
+
 void TSimDevice::Start() {
     {
         std::lock_guard guard(FLock);
@@ -99,8 +123,14 @@ void TSimDevice::Run() {
     // A real device is no process on the PC: on a busy machine it must not wait behind the link
     // thread it answers, which asks for the highest priority. Where that is refused, it stays as it is.
     setpriority(PRIO_PROCESS, id_t(gettid()), -20);
+    // How many bytes the device takes from the line now.
+    auto taking = [this] {
+        std::lock_guard guard(FLock);
+        return FTakeLeft < 0 ? size_t(256) : size_t(std::min<int64_t>(FTakeLeft, 256));
+    };
     for (;;) {
-        pollfd fds[2] = {{FStopFd, POLLIN, 0}, {FDeviceFd, POLLIN, 0}};
+        // A stalled device no longer looks at the line.
+        pollfd fds[2] = {{FStopFd, POLLIN, 0}, {taking() ? FDeviceFd : -1, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) continue;
         if (fds[0].revents) return;
         {
@@ -108,13 +138,20 @@ void TSimDevice::Run() {
             FBusy = true;
         }
         uint8_t buffer[256];
-        ssize_t n = ::read(FDeviceFd, buffer, sizeof buffer);
-        bool unplugged;
+        const size_t take = taking();
+        ssize_t n = take ? ::read(FDeviceFd, buffer, take) : 0;
+        bool unplugged, stalls = false;
         {
             std::lock_guard guard(FLock);
             unplugged = FUnplugged;
             for (ssize_t i = 0; i < n; ++i) FLog.push_back({ClockMs(), false, false, buffer[i]});
+            if (FTakeLeft >= 0 && n > 0) {
+                FTakeLeft -= n;
+                stalls = FTakeLeft == 0;
+            }
         }
+        // Full before the last byte's echo or answer: the PC finds the line full once it has them.
+        if (stalls) FillLine();
         for (ssize_t i = 0; i < n && !unplugged; ++i) {
             if (FEcho) Write(&buffer[i], 1, true);
             OnByte(buffer[i]);
@@ -154,7 +191,7 @@ void TSimDevice::Settle() {
     while (!FStopped && std::chrono::steady_clock::now() < deadline) {
         int pending = 0;
         if (::ioctl(FDeviceFd, FIONREAD, &pending) != 0) pending = 0;
-        if (!FBusy && pending == 0) return;
+        if (!FBusy && (pending == 0 || FTakeLeft == 0)) return;
         FIdle.wait_for(lock, std::chrono::milliseconds(1));
     }
 }

@@ -42,6 +42,9 @@ public:
 
     // A line without echo and without answers: as if nothing were plugged in.
     void SetUnplugged(bool unplugged);
+    // A device that hangs: it takes count more bytes from the line and then none, for good; the
+    // line, full, then takes nothing more from the PC, whose writes wait (and time out).
+    void StallAfter(size_t count);
 
     std::vector<TSimByte> Log() const;
     std::vector<uint8_t> Received() const;
@@ -65,6 +68,8 @@ private:
     void Run();
     void Write(const uint8_t* bytes, size_t n, bool echo);
     void Settle();
+    // Fills the line towards the device until it takes nothing more.
+    void FillLine();
 
     const TSimTransport FTransport;
     const bool FEcho;
@@ -82,5 +87,6 @@ private:
     bool FBusy = false;
     bool FStopped = true;
     bool FUnplugged = false;
+    int64_t FTakeLeft = -1;   // bytes the device still takes from the line; -1: no end
     std::vector<TSimByte> FLog;
 };

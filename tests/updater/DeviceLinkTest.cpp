@@ -207,6 +207,31 @@ TEST_F(DeviceLink, TheWindowGoingAwayDuringASilentIdentificationEndsItAtOnceWith
     }
 }
 
+TEST_F(DeviceLink, TheWindowClosedWhileAWriteWaitsForAStalledDeviceEndsTheRunAtOnceWithoutABox) {
+    clock.reset();   // real time: the write must really wait on the full pipe
+    Init();
+    const std::vector<uint8_t> file = DeviceFile(8 + 16 * 64 + 2);
+    device->SetProgramLength(file.size());
+    OpenFile(file);
+    device->ClearLog();
+    Headless().Scripted.Clear();
+    device->StallAfter(20);
+    ASSERT_TRUE(form->LoadButton->UserClick());
+    // The window serves the run's progress until the device has stopped taking bytes.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (device->Received().size() < 20 && std::chrono::steady_clock::now() < until)
+        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(device->Received().size(), 20u);
+    ASSERT_TRUE(form->LinkRunning());
+    const auto start = std::chrono::steady_clock::now();
+    form->UserClose();
+    EXPECT_FALSE(form->LinkRunning());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(Headless().Scripted.Boxes.empty());
+    Stop();
+    WaitThreadsGone();
+}
+
 TEST_F(DeviceLink, TwoIdentificationsAtOnceEachShowTheirOwnDevice) {
     TSimUsbDevice second(20, 12, "\\\\?\\usb#vid_16c0&pid_05dc#second");
     recording.Watched = form->TypeLabel;

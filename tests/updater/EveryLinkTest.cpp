@@ -172,6 +172,42 @@ TEST_P(EveryLink, AnAnswerWithAByteMissingIdentifiesNothing) {
     }
 }
 
+// A device that stops taking bytes in the middle of the image: the write that cannot go is a
+// failed write, the run ends with the link's failure report, and nothing says the image went.
+TEST_P(EveryLink, ADeviceThatStopsTakingBytesEndsTheRunAsFailed) {
+    struct TEnd {
+        std::vector<std::string> boxes;
+        std::string controls;   // Init, Open, Load, PortGroup, PortNumber, Help
+    };
+    const TEnd end = GetParam() == TKind::Serial
+                         // Its echo does not come back: a missing byte; the port stays open and
+                         // the device identified.
+                         ? TEnd{{"m65"}, "-OLGPH"}
+                     : GetParam() == TKind::Module
+                         ? TEnd{{"m25"}, "I--G-H"}
+                         // The pipe write gives up after its bound with the system's text.
+                         : TEnd{{"The semaphore timeout period has expired.\r\n", "m25"}, "I--G-H"};
+    InitAgain();
+    OpenFile(FileFor(7));
+    sim->ClearLog();
+    Headless().Scripted.Clear();
+    sim->StallAfter(20);
+    Load();
+    EXPECT_EQ(sim->Received().size(), 20u);
+    EXPECT_TRUE(Programmed().empty());
+    EXPECT_EQ(BoxTexts(), end.boxes);
+    EXPECT_EQ(form->StatusBar1->SimpleText(), end.boxes.back());
+    EXPECT_EQ(Controls(), end.controls);
+    EXPECT_EQ(form->pb1->Position(), 0);
+    if (GetParam() == TKind::Module) {
+        EXPECT_EQ(form->FtHandle, nullptr);
+    }
+    if (GetParam() == TKind::Device) {
+        EXPECT_EQ(form->WritePipe, nullptr);
+        EXPECT_EQ(form->UsbDeviceUsed, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(TKind::Serial, TKind::Module, TKind::Device), KindName);
 
 using ByLengthField = EveryLink;

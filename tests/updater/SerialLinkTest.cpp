@@ -2,6 +2,7 @@
 // identification, the bytes on the wire with their echoes, the pacing of a programming run, and
 // stopping a run when the window goes.
 #include "tests/updater/ReprogLinkFixture.h"
+#include "updater/UpdateLink.h"
 
 namespace {
 
@@ -32,6 +33,20 @@ TEST_F(SerialLink, AGoodIdentificationNamesTheDeviceAndOffersOpenAndLoad) {
     EXPECT_EQ(Controls(), "-OLGPH");   // Init waits until a run has ended
     EXPECT_TRUE(Headless().Scripted.Boxes.empty());
     EXPECT_EQ(form->ComThread, nullptr);
+}
+
+// The port's write succeeds with what went once its time-out passes: the byte that the full line
+// could not take did not go, and the link does not take it as sent.
+TEST_F(SerialLink, AWriteThatTheFullLineCannotTakeIsNoWrite) {
+    DCB dcb;
+    const HANDLE port = OpenLinkPort(3, {.WriteTotalTimeoutMultiplier = 10, .WriteTotalTimeoutConstant = 10}, dcb);
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    const uint8_t byte = 0x55;
+    EXPECT_EQ(SendTo(port, &byte, 1), TTransfer::Done);
+    device->WaitIdle();
+    device->StallAfter(0);
+    EXPECT_EQ(SendTo(port, &byte, 1), TTransfer::TimedOut);
+    CloseHandle(port);
 }
 
 TEST_F(SerialLink, TheTypeLabelNamesKnownTypesAndShowsOthersAsNumbers) {

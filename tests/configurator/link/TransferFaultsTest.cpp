@@ -166,3 +166,29 @@ TEST_F(LinkTest, PortLostMidWriteLeavesCancel) {
 
 }  // namespace
 }  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// A device that stops taking bytes in the middle of the data frame: the byte that the full line
+// cannot take within the write time-out is a failed write, and the write ends there without a word,
+// leaving Cancel to start again from; no byte after it is sent as if it had gone.
+TEST_F(LinkTest, ADeviceThatStopsTakingBytesMidWriteEndsTheWriteAtTheByteThatCouldNotGo) {
+    for (TLine line : {TLine::Serial, TLine::Adapter}) {
+        SCOPED_TRACE(line == TLine::Serial ? "serial" : "usb");
+        Plug(line);
+        Identify();
+        device->StallAfter(kWriteCommand.size() + 20);
+        Click(form->WriteButton);
+        device->WaitIdle();
+        EXPECT_EQ(device->Received().size(), kWriteCommand.size() + 20);
+        EXPECT_EQ(ui.What(), std::vector<std::string>{St(5)});
+        EXPECT_EQ(Buttons(), "-c--SL");
+        Click(form->CancelButton);
+        EXPECT_EQ(Buttons(), "C---SL");
+        device.reset();
+    }
+}
+
+}  // namespace
+}  // namespace linktest
