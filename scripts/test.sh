@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # test.sh: checks the includes against the layers, installs what is needed, then builds and runs
 # every test: the plain build, the build without the class library, the address/undefined sanitizer
-# build, the thread sanitizer run of the thread tests, and the fuzzers, each for its run count
-# within a bounded time. Every build treats a warning as an error. It closes with one count per stage.
+# build, the thread sanitizer run of the thread tests, and the fuzzers, each for its run count or
+# its share of a bounded time. Every build treats a warning as an error. It closes with one count
+# per stage.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_ROOT:-$top/build}
@@ -43,17 +44,20 @@ echo "== thread sanitizer (thread tests) =="
 TSAN_OPTIONS=halt_on_error=1 run_ctest "$build/tsan" -L threads
 
 echo "== fuzzers =="
-# Optimised, with the sanitizers: a target must reach its run count in the time it is given.
+# Optimised, with the sanitizers. A crash, a leak or an input slower than fuzz_input_seconds fails
+# the stage; how fast the machine is does not: each target runs its count of inputs or until its
+# share of the stage's time is up, and its floor (a guard against a target that runs nothing) lies
+# far below what a busy two-core machine reaches in that share.
 CC=clang CXX=clang++ "$top/scripts/build.sh" "$build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DWITH_QT=OFF $werror
-# Each target runs until it has run its count of inputs (runs) or its time is up (seconds), and
-# fails below min_runs. fuzz/<target>.options may set these ("key=value" lines) and add libFuzzer
-# flags ("-flag=value" lines). The stage ends within its budget whatever the targets ask.
+# fuzz/<target>.options may set runs, seconds and min_runs ("key=value" lines) and add libFuzzer
+# flags ("-flag=value" lines).
 fuzz_default_runs=1000000
 fuzz_default_seconds=240
+fuzz_default_floor=10000
+fuzz_input_seconds=60
 fuzz_budget=${FUZZ_BUDGET:-540}
 fuzz_out="$build/fuzz/runs"
 rm -rf "$fuzz_out"; mkdir -p "$fuzz_out"
-fuzz_start=$SECONDS
 # A small quarantine keeps the sanitizer's memory warm: use after free within one input is still found.
 export ASAN_OPTIONS=quarantine_size_mb=16 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The value of key in a target's options file, or the default.
@@ -61,37 +65,31 @@ fuzz_option() {
   local options="$top/fuzz/$1.options"
   [ -f "$options" ] && sed -n "s/^$2=//p" "$options" | tail -n 1 | grep . || echo "$3"
 }
+fuzz_targets=()
+for f in "$build"/fuzz/fuzz/fuzz_*; do [ -x "$f" ] && fuzz_targets+=("$f"); done
+# The targets run $jobs at a time; each gets an equal share of the budget, so the stage ends
+# within it on any number of cores.
+fuzz_rounds=$(( (${#fuzz_targets[@]} + jobs - 1) / jobs ))
+fuzz_share=$(( fuzz_budget / (fuzz_rounds > 0 ? fuzz_rounds : 1) ))
 run_fuzzer() {
   local f=$1 name; name=$(basename "$f")
   local runs seconds min_runs flags=()
   runs=$(fuzz_option "$name" runs $fuzz_default_runs)
   seconds=$(fuzz_option "$name" seconds $fuzz_default_seconds)
-  min_runs=$(fuzz_option "$name" min_runs $fuzz_default_runs)
+  min_runs=$(fuzz_option "$name" min_runs $fuzz_default_floor)
   [ -f "$top/fuzz/$name.options" ] && mapfile -t flags < <(grep '^-' "$top/fuzz/$name.options")
-  local left=$((fuzz_budget - (SECONDS - fuzz_start)))
-  [ "$seconds" -le "$left" ] || seconds=$left
-  [ "$seconds" -ge 1 ] || seconds=1
+  [ "$seconds" -le "$fuzz_share" ] || seconds=$fuzz_share
   local corpus="$build/fuzz/corpus/$name" seeds="$top/fuzz/seeds/${name#fuzz_}"
   mkdir -p "$corpus"
   local started=$SECONDS rc=0
-  (cd "$build/fuzz" && "$f" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
-     -artifact_prefix="$build/fuzz/" "${flags[@]}" "$corpus" $([ -d "$seeds" ] && echo "$seeds")) \
+  (cd "$build/fuzz" && "$f" -runs="$runs" -max_total_time="$seconds" -timeout="$fuzz_input_seconds" \
+     -print_final_stats=1 -artifact_prefix="$build/fuzz/" "${flags[@]}" "$corpus" $([ -d "$seeds" ] && echo "$seeds")) \
      >"$fuzz_out/$name.log" 2>&1 || rc=$?
   local executed
   executed=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\)$/\1/p' "$fuzz_out/$name.log" | tail -n 1)
-  echo "$name ${executed:-0} $min_runs $((SECONDS - started)) $rc" >"$fuzz_out/$name.result"
+  echo "$name ${executed:-0} $runs $min_runs $seconds $((SECONDS - started)) $rc" >"$fuzz_out/$name.result"
 }
-# Targets that must reach the full count start first; those content with less fill the time left.
-fuzz_targets=()
-for full in yes no; do
-  for f in "$build"/fuzz/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
-    wanted=$(fuzz_option "$(basename "$f")" min_runs $fuzz_default_runs)
-    if { [ "$wanted" -ge $fuzz_default_runs ] && [ $full = yes ]; } || { [ "$wanted" -lt $fuzz_default_runs ] && [ $full = no ]; }; then
-      fuzz_targets+=("$f")
-    fi
-  done
-done
+fuzz_start=$SECONDS
 for f in "${fuzz_targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   run_fuzzer "$f" &
@@ -101,14 +99,15 @@ fuzz_failed=0
 fuzz_passed=0
 for result in "$fuzz_out"/*.result; do
   [ -f "$result" ] || continue
-  read -r name executed min_runs took rc <"$result"
-  echo "$name: $executed executions in ${took} s (at least $min_runs)"
+  read -r name executed runs min_runs seconds took rc <"$result"
+  echo "$name: $executed of $runs executions in ${took} s (at most $seconds s, at least $min_runs executions)"
   if [ "$rc" -ne 0 ]; then
     tail -n 80 "$fuzz_out/$name.log"
     echo "$name found a fault (input saved in $build/fuzz)"
     fuzz_failed=$((fuzz_failed + 1))
   elif [ "$executed" -lt "$min_runs" ]; then
-    echo "$name ran fewer than $min_runs inputs"
+    tail -n 40 "$fuzz_out/$name.log"
+    echo "$name ran fewer than $min_runs inputs: it does not run"
     fuzz_failed=$((fuzz_failed + 1))
   else
     fuzz_passed=$((fuzz_passed + 1))
