@@ -24,4 +24,7 @@ public:
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     virtual int TextWidth(const std::string& text) = 0;
     virtual int TextHeight(const std::string& text) = 0;
+    // From here to the end of the painting, drawing shows only inside rect (right and bottom are
+    // outside) and inside what an earlier clip left.
+    virtual void IntersectClipRect(const TRect& rect) = 0;
 };

@@ -227,6 +227,8 @@ void TChart::Paint(TChartCanvas& canvas, const TRect& rect, double scale) const 
         }
     }
 
+    // The series show what lies in the axes' range; the plot's last column and row hold the axes' ends.
+    canvas.IntersectClipRect({map.Plot.Left, map.Plot.Top, map.Plot.Right + 1, map.Plot.Bottom + 1});
     for (const TChartSeries* s : FSeries)
         if (s->Active()) s->Draw(canvas, map);
 }

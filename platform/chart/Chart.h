@@ -160,7 +160,8 @@ public:
     int SeriesCount() const { return (int)FSeries.size(); }
     TChartSeries* Series(int index) const { return FSeries.at(index); }
 
-    // The whole chart into rect of the canvas: background, title, axis labels, series in order.
+    // The whole chart into rect of the canvas: background, title, axis labels, then the series in
+    // order, clipped to the plot.
     // scale is the canvas pixels per chart pixel: fonts, pens and insets grow with it, so a chart
     // painted larger keeps the look it has on screen.
     void Paint(TChartCanvas& canvas, const TRect& rect, double scale = 1) const;

@@ -13,7 +13,7 @@ enum : uint16_t {
     META_SELECTOBJECT = 0x012D, META_DELETEOBJECT = 0x01F0, META_SETTEXTCOLOR = 0x0209,
     META_SETWINDOWORG = 0x020B, META_SETWINDOWEXT = 0x020C, META_LINETO = 0x0213, META_MOVETO = 0x0214,
     META_CREATEPENINDIRECT = 0x02FA, META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC,
-    META_POLYGON = 0x0324, META_RECTANGLE = 0x041B, META_EXTTEXTOUT = 0x0A32,
+    META_POLYGON = 0x0324, META_INTERSECTCLIPRECT = 0x0416, META_RECTANGLE = 0x041B, META_EXTTEXTOUT = 0x0A32,
 };
 constexpr uint16_t MM_ANISOTROPIC = 8, TRANSPARENT = 1, TA_TOP_LEFT = 0;
 constexpr uint16_t PS_SOLID = 0, PS_NULL = 5, BS_SOLID = 0, BS_NULL = 1;
@@ -141,6 +141,10 @@ int TMetafileCanvas::TextWidth(const std::string& text) {
 }
 
 int TMetafileCanvas::TextHeight(const std::string&) { return FFontHeight * 5 / 4; }
+
+void TMetafileCanvas::IntersectClipRect(const TRect& r) {
+    Record(META_INTERSECTCLIPRECT, {S(r.Bottom), S(r.Right), S(r.Top), S(r.Left)});
+}
 
 std::vector<uint8_t> TMetafileCanvas::Bytes() const {
     std::vector<uint16_t> words;

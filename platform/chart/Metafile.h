@@ -21,6 +21,7 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) override;
     int TextHeight(const std::string& text) override;
+    void IntersectClipRect(const TRect& rect) override;
 
     // The whole file: placeable header, metafile header, records, end record.
     std::vector<uint8_t> Bytes() const;

@@ -66,6 +66,9 @@ public:
         return FPainter.fontMetrics().horizontalAdvance(QString::fromStdString(text));
     }
     int TextHeight(const std::string&) override { return FPainter.fontMetrics().height(); }
+    void IntersectClipRect(const TRect& r) override {
+        FPainter.setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
+    }
 
 private:
     QPainter& FPainter;

@@ -12,6 +12,7 @@
 
 #include "configurator/Drawing.h"
 #include "platform/chart/Printers.h"
+#include "tests/configurator/RelaySettings.h"
 #include "tests/configurator/RelsetFixture.h"
 
 struct Pt {
@@ -63,19 +64,9 @@ struct DiagramWindow : RelsetWindow {
     TChartShape* Shape(int n) const { return draw->Shape(n); }
     TComboBox* Combo(const char* family, int r) const { return form->Relay<TComboBox>(family, r); }
 
-    // Relay r's settings as code sets them: loops 1..loops bound, the named events, the item indexes of
-    // Тр, Тз and Тд, inversion.
+    // SetRelay on the fixture's main window.
     void Relay(int r, int loops, std::vector<const char*> events, int iR, int iZ, int iD, bool inverted = false) {
-        form->PageControl2->SetActivePageIndex(r - 1);
-        for (int l = 1; l <= 48; ++l) form->LoopBox(r, l)->SetChecked(l <= loops);
-        for (const char* e : {"AlarmEvent", "ErrorFire", "AttentionFire", "OnOffLine", "OnOffAllLine", "ErrorPower",
-                              "BoxDamage", "NoConnect", "RadioChanBlck", "PowerCD", "DamageCD", "OwnDamage"})
-            form->Relay<TCheckBox>(e, r)->SetChecked(false);
-        for (const char* e : events) form->Relay<TCheckBox>(e, r)->SetChecked(true);
-        Combo("TimeRzmk", r)->SetItemIndex(iR);
-        Combo("TimeZmk", r)->SetItemIndex(iZ);
-        Combo("TimePeriod", r)->SetItemIndex(iD);
-        Combo("InvRele", r)->SetItemIndex(inverted ? 1 : 0);
+        SetRelay(form, r, loops, events, iR, iZ, iD, inverted);
     }
 
     std::vector<std::string> Lines(int shape) const { return Shape(shape)->Text().Items(); }

@@ -5,6 +5,7 @@
 
 #include "configurator/Drawing.h"
 #include "configurator/Main.h"
+#include "tests/configurator/RelaySettings.h"
 #include "tests/support/QtFixture.h"
 
 using namespace relset47x;
@@ -25,15 +26,7 @@ TEST_F(DiagramOnScreen, ChartShowsTheTraceLevelsAndLabels) {
     Application->CreateForm(DrawForm);
     for (int i = 0; i < TMainForm::MessageCount; ++i) MainForm->MessageTable[i] = "Сообщение " + std::to_string(i);
     // Relay 1: two loops, an alarm and arming by one loop, all three times set.
-    for (int l = 1; l <= 48; ++l) MainForm->LoopBox(1, l)->SetChecked(l <= 2);
-    for (const char* e : {"AlarmEvent", "ErrorFire", "AttentionFire", "OnOffLine", "OnOffAllLine", "ErrorPower",
-                          "BoxDamage", "NoConnect", "RadioChanBlck", "PowerCD", "DamageCD", "OwnDamage"})
-        MainForm->Relay<TCheckBox>(e, 1)->SetChecked(false);
-    for (const char* e : {"AlarmEvent", "OnOffLine"}) MainForm->Relay<TCheckBox>(e, 1)->SetChecked(true);
-    MainForm->Relay<TComboBox>("TimeRzmk", 1)->SetItemIndex(20);
-    MainForm->Relay<TComboBox>("TimeZmk", 1)->SetItemIndex(30);
-    MainForm->Relay<TComboBox>("TimePeriod", 1)->SetItemIndex(0);
-    MainForm->Relay<TComboBox>("InvRele", 1)->SetItemIndex(0);
+    SetRelay(MainForm, 1, 2, {"AlarmEvent", "OnOffLine"}, 20, 30, 0);
     DrawForm->GraphResult(nullptr);
     ASSERT_GT(DrawForm->Line(2)->Count(), 0);
     DrawForm->Show();

@@ -9,16 +9,15 @@
 #include <cmath>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "configurator/Drawing.h"
 #include "configurator/Main.h"
-#include "platform/qt/QtChart.h"
 #include "tests/support/QtFixture.h"
 #include "tests/support/Capture.h"
+#include "tests/support/PdfPrint.h"
 #include "tests/support/TempFolder.h"
 
 using namespace relset47x;
@@ -108,17 +107,13 @@ TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
 
     // Print into a PDF; read its words back, and its picture at 300 dots per inch.
     TTempFolder dir{"diagram_print"};
-    std::string pdf = dir.Path("page.pdf"), png = dir.Path("page");
-    std::unique_ptr<TPrinter> printer = CreatePdfPrinter(pdf);
-    SetPrinter(printer.get());
-    bool clicked = DrawForm->BitBtn1->UserClick();
-    SetPrinter(nullptr);
+    std::string pdf = dir.Path("page.pdf");
+    bool clicked = PrintIntoPdf(pdf, [] { return DrawForm->BitBtn1->UserClick(); });
     DrawForm->Hide();
     ASSERT_TRUE(clicked);
     Page page = ReadBack(pdf);
     const int dpi = 300;
-    Capture("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + png + "' 2>&1");
-    QImage image(QString::fromStdString(png + ".png"));
+    QImage image = RenderedPage(pdf, dpi);
     ASSERT_GT(page.Width, 0);
     ASSERT_FALSE(page.Words.empty());
     ASSERT_FALSE(image.isNull());

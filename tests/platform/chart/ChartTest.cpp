@@ -75,16 +75,18 @@ struct TRecordCanvas : TChartCanvas {
     }
     void MoveTo(int x, int y) override { Calls.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
     void LineTo(int x, int y) override { Calls.push_back("line " + std::to_string(x) + " " + std::to_string(y)); }
-    void Rectangle(const TRect& r) override {
-        Calls.push_back("rect " + std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) +
-                        " " + std::to_string(r.Bottom));
-    }
+    void Rectangle(const TRect& r) override { Calls.push_back("rect " + Corners(r)); }
     void Polygon(const std::vector<TPoint>& p) override { Calls.push_back("polygon " + std::to_string(p.size())); }
     void TextOut(int x, int y, const std::string& t) override {
         Calls.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " + t);
     }
     int TextWidth(const std::string& t) override { return (int)t.size() * 5; }
     int TextHeight(const std::string&) override { return 10; }
+    void IntersectClipRect(const TRect& r) override { Calls.push_back("clip " + Corners(r)); }
+    static std::string Corners(const TRect& r) {
+        return std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
+               std::to_string(r.Bottom);
+    }
 };
 
 TChartMapping UnitMap() {
@@ -171,6 +173,7 @@ struct TLengthCanvas : TChartCanvas {
     void TextOut(int x, int y, const std::string&) override { Calls.push_back({"text", {x, y}}); }
     int TextWidth(const std::string& t) override { return (int)t.size() * Height / 2; }
     int TextHeight(const std::string&) override { return Height; }
+    void IntersectClipRect(const TRect& r) override { Calls.push_back({"clip", {r.Left, r.Top, r.Right, r.Bottom}}); }
 };
 
 TEST(ChartPaint, PaintedLargerAtTheSameScaleItIsTheScreenPictureEnlarged) {
