@@ -127,67 +127,52 @@ INSTANTIATE_TEST_SUITE_P(
 namespace linktest {
 namespace {
 
-// The port or adapter goes away in the middle of a write (a USB-serial cable pulled out): the next
-// byte cannot be written and the write ends without a word, leaving Cancel to start again from.
-TEST_F(LinkTest, PortLostMidWriteLeavesCancel) {
-    for (TLine line : {TLine::Serial, TLine::Adapter}) {
-        SCOPED_TRACE(line == TLine::Serial ? "serial" : "usb");
-        Plug(line);
-        Identify();
-        TPauseInWait lose(
-            [&] {
-                auto t = ReceivedTimes();
-                return t.size() >= 40 && ClockMs() > t[39];
-            },
-            [&] {
-                if (line == TLine::Serial) CloseHandle(form->ComHandle);
-                else FT_Close(form->FtHandle);
-            });
-        pause = &lose;
-        Click(form->WriteButton);
-        pause = nullptr;
-        ASSERT_TRUE(lose.Done());
-        EXPECT_LT(device->Received().size(), 135u);
-        // No report of its own; on the serial line the echo of the byte in flight may be lost first.
-        auto shown = ui.What();
-        EXPECT_EQ(shown.front(), St(5));
-        if (line == TLine::Serial && shown.size() == 2) {
-            EXPECT_EQ(shown.back(), St(27));
-        } else {
-            EXPECT_EQ(shown.size(), 1u);
+// The write cannot go on in the middle of the frame, because the port or adapter goes away (a
+// USB-serial cable pulled out) or because the device stops taking bytes and the line fills: the
+// byte that cannot go (a failed write, or one whose time-out passed before it went) ends the write
+// without a word, no byte after it is sent, and Cancel is left to start again from.
+TEST_F(LinkTest, AWriteThatCannotGoOnEndsSilentlyLeavingCancel) {
+    for (bool stalls : {false, true})
+        for (TLine line : {TLine::Serial, TLine::Adapter}) {
+            SCOPED_TRACE(std::string(line == TLine::Serial ? "serial, " : "usb, ") +
+                         (stalls ? "device stalls" : "port lost"));
+            Plug(line);
+            Identify();
+            TPauseInWait lose(
+                [&] {
+                    auto t = ReceivedTimes();
+                    return !stalls && t.size() >= 40 && ClockMs() > t[39];
+                },
+                [&] {
+                    if (line == TLine::Serial) CloseHandle(form->ComHandle);
+                    else FT_Close(form->FtHandle);
+                });
+            if (stalls) device->StallAfter(kWriteCommand.size() + 20);
+            pause = &lose;
+            Click(form->WriteButton);
+            pause = nullptr;
+            device->WaitIdle();
+            auto shown = ui.What();
+            EXPECT_EQ(shown.front(), St(5));
+            if (stalls) {
+                EXPECT_EQ(device->Received().size(), kWriteCommand.size() + 20);
+                EXPECT_EQ(shown.size(), 1u);
+            } else {
+                ASSERT_TRUE(lose.Done());
+                EXPECT_LT(device->Received().size(), 135u);
+                // On the serial line the echo of the byte in flight may be lost first.
+                if (line == TLine::Serial && shown.size() == 2) {
+                    EXPECT_EQ(shown.back(), St(27));
+                } else {
+                    EXPECT_EQ(shown.size(), 1u);
+                }
+            }
+            EXPECT_EQ(Buttons(), "-c--SL");
+            Click(form->CancelButton);
+            EXPECT_EQ(Buttons(), "C---SL");
+            device.reset();
+            AdvanceFastClock(5000);
         }
-        EXPECT_EQ(Buttons(), "-c--SL");
-        Click(form->CancelButton);
-        EXPECT_EQ(Buttons(), "C---SL");
-        device.reset();
-        AdvanceFastClock(5000);
-    }
-}
-
-}  // namespace
-}  // namespace linktest
-
-namespace linktest {
-namespace {
-
-// A device that stops taking bytes in the middle of the data frame: the byte that the full line
-// cannot take within the write time-out is a failed write, and the write ends there without a word,
-// leaving Cancel to start again from; no byte after it is sent as if it had gone.
-TEST_F(LinkTest, ADeviceThatStopsTakingBytesMidWriteEndsTheWriteAtTheByteThatCouldNotGo) {
-    for (TLine line : {TLine::Serial, TLine::Adapter}) {
-        SCOPED_TRACE(line == TLine::Serial ? "serial" : "usb");
-        Plug(line);
-        Identify();
-        device->StallAfter(kWriteCommand.size() + 20);
-        Click(form->WriteButton);
-        device->WaitIdle();
-        EXPECT_EQ(device->Received().size(), kWriteCommand.size() + 20);
-        EXPECT_EQ(ui.What(), std::vector<std::string>{St(5)});
-        EXPECT_EQ(Buttons(), "-c--SL");
-        Click(form->CancelButton);
-        EXPECT_EQ(Buttons(), "C---SL");
-        device.reset();
-    }
 }
 
 }  // namespace
