@@ -15,12 +15,17 @@
 #   a test folder           what its code folder may, its own folder, tests/support, tests/sim and
 #                           GoogleTest; only the GUI test folders reach platform/qt and Qt
 #   fuzz/                   anything but platform/qt and Qt;  bench/  anything
+# An include is read in every spelling the compiler takes ("#" or "%:", spaces and comments between,
+# quoted or angle-bracketed, "." and ".." segments) and resolved to the file it names: a quoted path
+# from the including file's folder, then from the top; an angle path that names a project folder from
+# the top. A quoted include that reaches no file of the tree fails too: the check cannot judge it.
 # Bash, grep and sed only.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd -P)
 cd "$top"
 
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+# The tracked and new files when the tree is a git checkout of its own, every file otherwise.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$top" ]; then
   mapfile -t listed < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp')
 else
   mapfile -t listed < <(find . -path ./build -prune -o \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||')
@@ -95,13 +100,54 @@ fail() {
   failures=$((failures + 1))
 }
 
+# norm: the path $1 with its "." and ".." segments resolved and its doubled slashes dropped; fails
+# when ".." climbs above the top of the tree.
+normalise() {
+  local IFS=/ part parts=() kept=()
+  read -r -a parts <<<"$1"
+  for part in "${parts[@]}"; do
+    case $part in
+      ''|.) ;;
+      ..) [ ${#kept[@]} -gt 0 ] || return 1; unset 'kept[-1]' ;;
+      *) kept+=("$part") ;;
+    esac
+  done
+  norm="${kept[*]}"
+}
+
+# resolved: the file of the tree that include $2 of file $1 names, found as the compiler finds it: a
+# quoted path from the including file's folder first, then from the top (the build's one include
+# folder); an angle path from the top, when it names a project folder. Empty for an angle path of no
+# project folder, a system or library header (its path in system). Fails, with what the include
+# reaches in missing, when no file of the tree answers.
+resolve() {
+  local file=$1 directive=$2 path candidates=() d
+  resolved="" system="" missing="a path above the tree"
+  path=${directive:1:-1}
+  case $directive in
+    \"*) case $file in */*) d=${file%/*} ;; *) d=. ;; esac
+      candidates=("$d/$path" "$path") ;;
+    *) normalise "$path" || return 1
+      for d in $everything; do
+        case $norm in "$d"/*) candidates=("$norm") ;; esac
+      done
+      [ ${#candidates[@]} -gt 0 ] || { system=$norm; return 0; } ;;
+  esac
+  for path in "${candidates[@]}"; do
+    normalise "$path" || continue
+    missing="no project file"
+    if [ -f "$norm" ]; then resolved=$norm; return 0; fi
+  done
+  return 1
+}
+
 declare -A unknown=()
 current=""
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
   line=${rest%%:*}
-  text=${rest#*:}
+  directive=${rest#*:}
   if [ "$file" != "$current" ]; then
     current=$file
     classify "$file"
@@ -110,41 +156,40 @@ while IFS= read -r hit; do
     unknown[$file]=1
     continue
   fi
-  directive=$text
   case $directive in
-    \"*\")
-      path=${directive#\"}
-      path=${path%\"}
-      case $path in
-        common/*|platform/*|configurator/*|updater/*|forms/*|tests/*|fuzz/*|bench/*) ;;
-        *) path=${file%/*}/$path ;;
-      esac
-      ok=no
-      for a in $allowed; do
-        case $path in "$a"|"$a"/*) ok=yes; break ;; esac
-      done
-      if [ $ok = no ]; then
-        target_folder "$path"
-        fail "$file" "$line" "$folder" "$target" "$directive"
-      fi
-      ;;
-    \<Q*)
-      [ $qt = yes ] || fail "$file" "$line" "$folder" "Qt" "$directive" ;;
-    \<libusb*)
-      [ $usb = yes ] || fail "$file" "$line" "$folder" "libusb" "$directive" ;;
-    \<gtest/*|\<gmock/*)
-      [ $gtest = yes ] || fail "$file" "$line" "$folder" "GoogleTest" "$directive" ;;
-    \<*\>)
-      if [ $std_only = yes ]; then
-        case $directive in
-          *[!a-z_\<\>]*) fail "$file" "$line" "$folder" "beyond the standard library" "$directive" ;;
-        esac
-      fi
-      ;;
-    *) fail "$file" "$line" "$folder" "an include the check cannot read" "$directive" ;;
+    \"*\"|\<*\>) ;;
+    *) fail "$file" "$line" "$folder" "an include the check cannot read" "$directive"; continue ;;
   esac
-done < <(grep -n -H -E '^[[:space:]]*#[[:space:]]*include' "${files[@]}" |
-         sed 's/^\([^:]*:[0-9]*:\)[[:space:]]*#[[:space:]]*include[[:space:]]*/\1/; s/[[:space:]]*\/\/.*$//; s/[[:space:]]*$//' || true)
+  if ! resolve "$file" "$directive"; then
+    fail "$file" "$line" "$folder" "$missing" "$directive"
+  elif [ -n "$resolved" ]; then
+    ok=no
+    for a in $allowed; do
+      case $resolved in "$a"|"$a"/*) ok=yes; break ;; esac
+    done
+    if [ $ok = no ]; then
+      target_folder "$resolved"
+      fail "$file" "$line" "$folder" "$target" "$directive"
+    fi
+  else
+    case $system in
+      Q*) [ $qt = yes ] || fail "$file" "$line" "$folder" "Qt" "$directive" ;;
+      libusb*) [ $usb = yes ] || fail "$file" "$line" "$folder" "libusb" "$directive" ;;
+      gtest/*|gmock/*) [ $gtest = yes ] || fail "$file" "$line" "$folder" "GoogleTest" "$directive" ;;
+      *[!a-z_]*) [ $std_only = no ] || fail "$file" "$line" "$folder" "beyond the standard library" "$directive" ;;
+    esac
+  fi
+done < <(grep -n -H -e include "${files[@]}" | sed -E -n '
+  # Comments first ("#/**/include" is a directive), then the directive in any spelling: "#" or "%:",
+  # spaces anywhere, include or include_next. A directive of another form is passed on as it stands.
+  s,/\*([^*]|\*+[^*/])*\*+/, ,g
+  t clean
+  :clean
+  s,^([^:]*:[0-9]+:)[[:space:]]*(#|%:)[[:space:]]*include(_next)?[[:space:]]*("[^"]*"|<[^>]*>)[[:space:]]*((//|/\*).*)?$,\1\4,p
+  t
+  s,^([^:]*:[0-9]+:)[[:space:]]*(#|%:)[[:space:]]*include(_next)?([^_[:alnum:]].*)?$,\1\4,
+  T
+  s,^([^:]*:[0-9]+:)[[:space:]]*,\1,p' || true)
 
 for file in "${!unknown[@]}"; do
   echo "$file: no layer rule for its folder (scripts/check-layers.sh)"

@@ -1,6 +1,8 @@
 // The Qt side of the model's controls: one peer per control, owning nothing of the model. A peer's
 // widget mirrors the control's state; what a person does to the widget goes back through the
-// control's user entry points only.
+// control's user entry points only. Here the peers' base and what they share; the peers of each unit
+// of the class library are in a file of its own (QtForms, QtStdCtrls, QtExtCtrls, QtComCtrls), the
+// chart's in QtChart.
 #pragma once
 #include <QPalette>
 #include <QWidget>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+
+class QGroupBox;
 
 class TQtPeer {
 public:
@@ -75,6 +79,14 @@ private:
 
 // A new peer for the control, its widget a child of parentArea (null for a window or a tab page).
 TQtPeer* CreateQtPeer(TControl* control, QWidget* parentArea);
+// The same for the controls of one unit; null for a control of another.
+TQtPeer* CreateFormsPeer(TControl* control, QWidget* parentArea);
+TQtPeer* CreateStdCtrlsPeer(TControl* control, QWidget* parentArea);
+TQtPeer* CreateExtCtrlsPeer(TControl* control, QWidget* parentArea);
+TQtPeer* CreateComCtrlsPeer(TControl* control, QWidget* parentArea);
+
+// The widget of group boxes and radio groups: a group box drawn as the forms were laid out for.
+QGroupBox* NewGroupBoxWidget(QWidget* parent);
 
 // Shows a form's window: placed as its Position says, modal or not.
 void ShowFormWindow(TQtPeer* formPeer, bool modal);
