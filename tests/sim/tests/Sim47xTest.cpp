@@ -125,7 +125,6 @@ TEST_P(Sim47xLines, IdentifiesTakesAndGivesItsImage) {
     EXPECT_EQ(pc.Read(1), Bytes{0x00});
     EXPECT_EQ(pc.Read(131), DataFrame(image));
     pc.Write({0x00});
-    device.WaitIdle();
 
     EXPECT_EQ(device.IdentifyRequests(), 1);
     EXPECT_EQ(device.Verdicts(), Bytes{0x00});
@@ -180,7 +179,6 @@ TEST(Sim47xFaults, EachFaultShowsOnTheLine) {
                          answer[3] = Crc8(answer.data(), 0, 2);
                          EXPECT_EQ(pc.Read(4), answer);
                          pc.Write({0xFF});
-                         d.WaitIdle();
                          EXPECT_EQ(d.Verdicts(), Bytes{0xFF});
                      }});
     {
@@ -198,7 +196,6 @@ TEST(Sim47xFaults, EachFaultShowsOnTheLine) {
                              pc.Write({0x55, 0x55, 0x51, 0x43});
                              EXPECT_EQ(pc.Read(1), Bytes{0x01});
                              pc.Write({0xAA});   // not taken as data
-                             d.WaitIdle();
                              EXPECT_EQ(d.Writes(), 0);
                          }});
     }
@@ -305,6 +302,18 @@ TEST(Sim47xClock, RecordsTheLinesPacingOnTheFastClock) {
     }
     EXPECT_EQ(received, (std::vector<int64_t>{0, 10, 20, 30}));
     EXPECT_EQ(acks, std::vector<int64_t>{30}) << "the device answers at once, before the PC's wait";
+}
+
+// A record read right after a write already holds the byte written, although a pty hands it on to
+// the device a moment later, and nothing else waited for it.
+TEST(Sim47xRecords, OverAPtyARecordHoldsEveryByteWrittenBeforeIt) {
+    TSim47x device(TSimTransport::Pty, TSim47x::TLine::Adapter);
+    device.AttachAsAdapter();
+    TPcLink pc(TSim47x::TLine::Adapter);
+    for (size_t n = 1; n <= 500; ++n) {
+        pc.Write({0x11});
+        ASSERT_EQ(device.Received().size(), n);
+    }
 }
 
 TEST(Sim47xClock, UnpluggedLineIsSilent) {
