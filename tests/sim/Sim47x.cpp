@@ -16,42 +16,41 @@ TSim47x::TSim47x(TSimTransport transport, TLine line, int modelCode)
 TSim47x::~TSim47x() { Stop(); }
 
 void TSim47x::SetFaults(const T47xFaults& faults) {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     FFaults = faults;
 }
 
 std::array<uint8_t, 128> TSim47x::Memory() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FMemory;
 }
 
 void TSim47x::SetMemory(const std::array<uint8_t, 128>& memory) {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     FMemory = memory;
 }
 
 int TSim47x::IdentifyRequests() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FRequests;
 }
 
 std::vector<uint8_t> TSim47x::Verdicts() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FVerdicts;
 }
 
 int TSim47x::Writes() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FWrites;
 }
 
 std::vector<uint8_t> TSim47x::ReadAcks() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FReadAcks;
 }
 
 void TSim47x::OnByte(uint8_t byte) {
-    std::lock_guard guard(FDeviceLock);
     int64_t now = ClockMs();
     if (FState == TState::WriteData && now - FLastByte > kFrameGapMs) FState = TState::Idle;
     FLastByte = now;

@@ -49,7 +49,6 @@ private:
     void Acknowledge(int ack);
     void SendReadFrame();
 
-    mutable std::mutex FDeviceLock;
     int FModelCode;
     T47xFaults FFaults;
     std::array<uint8_t, 128> FMemory{};

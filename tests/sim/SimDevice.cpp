@@ -58,11 +58,13 @@ void TSimDevice::AttachAsAdapter() {
 }
 
 void TSimDevice::SetUnplugged(bool unplugged) {
+    WaitIdle();
     std::lock_guard guard(FLock);
     FUnplugged = unplugged;
 }
 
 void TSimDevice::StallAfter(size_t count) {
+    WaitIdle();
     {
         std::lock_guard guard(FLock);
         FTakeLeft = int64_t(count);
@@ -90,7 +92,7 @@ void TSimDevice::Start() {
         std::lock_guard guard(FLock);
         FStopped = false;
     }
-    FSettleHook = AddSettleHook([this] { Settle(); });
+    FSettleHook = AddSettleHook([this] { WaitIdle(); });
     FThread = std::thread([this] { Run(); });
 }
 
@@ -154,6 +156,7 @@ void TSimDevice::Run() {
         if (stalls) FillLine();
         for (ssize_t i = 0; i < n && !unplugged; ++i) {
             if (FEcho) Write(&buffer[i], 1, true);
+            std::lock_guard state(FStateLock);
             OnByte(buffer[i]);
         }
         {
@@ -185,24 +188,32 @@ void TSimDevice::Write(const uint8_t* bytes, size_t n, bool echo) {
     }
 }
 
-void TSimDevice::Settle() {
+bool TSimDevice::Pending() const {
+    // poll rather than FIONREAD: a pty holds a written byte in the kernel's buffer for a moment
+    // before the master can read it, and FIONREAD does not count it; poll hands it on first.
+    pollfd p{FDeviceFd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+void TSimDevice::WaitIdle() const {
+    // A byte written to the line is pending until the device's thread has read it, which marks it
+    // busy first; it is busy until it has handled what it read.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::unique_lock lock(FLock);
     while (!FStopped && std::chrono::steady_clock::now() < deadline) {
-        int pending = 0;
-        if (::ioctl(FDeviceFd, FIONREAD, &pending) != 0) pending = 0;
-        if (!FBusy && (pending == 0 || FTakeLeft == 0)) return;
+        // A stalled device takes nothing more: what waits on the line stays there.
+        if (!FBusy && (FTakeLeft == 0 || !Pending())) return;
         FIdle.wait_for(lock, std::chrono::milliseconds(1));
     }
 }
 
-void TSimDevice::WaitIdle() {
-    // A pty hands bytes on through the kernel a moment after they were written.
-    if (FTransport == TSimTransport::Pty) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    Settle();
+std::unique_lock<std::mutex> TSimDevice::Settled() const {
+    WaitIdle();
+    return std::unique_lock(FStateLock);
 }
 
 std::vector<TSimByte> TSimDevice::Log() const {
+    WaitIdle();
     std::lock_guard guard(FLock);
     return FLog;
 }
@@ -222,6 +233,7 @@ std::vector<uint8_t> TSimDevice::Sent(bool withEchoes) const {
 }
 
 void TSimDevice::ClearLog() {
+    WaitIdle();
     std::lock_guard guard(FLock);
     FLog.clear();
 }

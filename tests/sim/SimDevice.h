@@ -4,7 +4,9 @@
 //   Under the fast clock (platform/win/SystemClock.h) the device handles every byte it has been sent
 //   before the virtual time moves on, so recorded times are exact.
 // - Pty: a real pty pair; the platform opens the slave as a tty. Use real time with it.
-// Every byte received and sent is recorded with its time on the platform clock.
+// Every byte received and sent is recorded with its time on the platform clock. Every call that reads
+// or changes the device's records or setup first lets the device take every byte already written to
+// it, so that a test reads what the device made of all the PC sent, however late its thread runs.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -50,15 +52,18 @@ public:
     std::vector<uint8_t> Received() const;
     std::vector<uint8_t> Sent(bool withEchoes = false) const;
     void ClearLog();
-    // Waits (in real time, at most 5 s) until the device has handled every byte sent to it.
-    void WaitIdle();
+    // Waits (at most 5 s of real time) until the device has handled every byte written to it.
+    void WaitIdle() const;
 
 protected:
     // Derived constructors call Start last; derived destructors call Stop first.
     void Start();
     void Stop();
-    // A byte from the PC, on the device's thread (after its echo went out).
+    // A byte from the PC, on the device's thread (after its echo went out), under the state lock.
     virtual void OnByte(uint8_t byte) = 0;
+    // The state lock of a derived device, taken once the device has handled every byte written to
+    // it: every accessor of its records and setup holds it.
+    std::unique_lock<std::mutex> Settled() const;
     // The device's own bytes, from OnByte.
     void Send(const std::vector<uint8_t>& bytes);
     // The end the platform opens (Memory: one end of the socketpair).
@@ -67,7 +72,7 @@ protected:
 private:
     void Run();
     void Write(const uint8_t* bytes, size_t n, bool echo);
-    void Settle();
+    bool Pending() const;
     // Fills the line towards the device until it takes nothing more.
     void FillLine();
 
@@ -82,8 +87,9 @@ private:
     int FSettleHook = 0;
     std::thread FThread;
 
-    mutable std::mutex FLock;
-    std::condition_variable FIdle;
+    mutable std::mutex FStateLock;   // a derived device's state, taken around OnByte
+    mutable std::mutex FLock;        // what follows
+    mutable std::condition_variable FIdle;
     bool FBusy = false;
     bool FStopped = true;
     bool FUnplugged = false;

@@ -23,32 +23,31 @@ TSimLoader::TSimLoader(TLine line, uint8_t deviceType, TSimTransport transport)
 TSimLoader::~TSimLoader() { Stop(); }
 
 void TSimLoader::SetFaults(const TLoaderFaults& faults) {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     FFaults = faults;
 }
 
 void TSimLoader::SetType(uint8_t deviceType) {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     FType = deviceType;
 }
 
 int TSimLoader::IdentifyRequests() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FRequests;
 }
 
 std::vector<uint8_t> TSimLoader::Verdicts() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FVerdicts;
 }
 
 std::vector<std::vector<uint8_t>> TSimLoader::Firmware() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FFirmware;
 }
 
 void TSimLoader::OnByte(uint8_t byte) {
-    std::lock_guard guard(FDeviceLock);
     switch (FState) {
     case TState::AwaitVerdict:
         FVerdicts.push_back(byte);
@@ -101,33 +100,32 @@ TSimUsbDevice::~TSimUsbDevice() {
 }
 
 void TSimUsbDevice::SetFaults(const TUsbDeviceFaults& faults) {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     FFaults = faults;
 }
 
 void TSimUsbDevice::SetType(uint8_t deviceType, uint8_t version) {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     FType = deviceType;
     FVersion = version;
 }
 
 void TSimUsbDevice::SetProgramLength(size_t length) {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     FProgramLength = length;
 }
 
 int TSimUsbDevice::IdentifyRequests() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FRequests;
 }
 
 std::vector<std::vector<uint8_t>> TSimUsbDevice::Firmware() const {
-    std::lock_guard guard(FDeviceLock);
+    auto state = Settled();
     return FFirmware;
 }
 
 void TSimUsbDevice::OnByte(uint8_t byte) {
-    std::lock_guard guard(FDeviceLock);
     static const std::vector<uint8_t> request{0x55, 0x55, 0xA0, 0xAA, 0x00, 0x00, 0x02, 0x29};
     FBuffer.push_back(byte);
     // Before an identification only a request counts; after one, a request may still come first.

@@ -44,7 +44,6 @@ protected:
 
 private:
     enum class TState { Idle, AwaitVerdict, Firmware };
-    mutable std::mutex FDeviceLock;
     uint8_t FType;
     TLoaderFaults FFaults;
     TState FState = TState::Idle;
@@ -80,7 +79,6 @@ protected:
     void OnByte(uint8_t byte) override;
 
 private:
-    mutable std::mutex FDeviceLock;
     uint8_t FType;
     uint8_t FVersion;
     std::string FPath;

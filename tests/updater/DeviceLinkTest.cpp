@@ -91,7 +91,6 @@ TEST_F(DeviceLink, NoDeviceMeansABoxAndNoThread) {
 TEST_F(DeviceLink, OfTwoDevicesTheLastOneEnumeratedIsUsed) {
     TSimUsbDevice second(7, 12, "\\\\?\\usb#vid_16c0&pid_05dc#second");
     Init();
-    second.WaitIdle();
     EXPECT_EQ(form->UsbDeviceCount, 2);
     EXPECT_EQ(device->IdentifyRequests(), 0);
     EXPECT_EQ(second.IdentifyRequests(), 1);

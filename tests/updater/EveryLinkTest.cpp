@@ -21,6 +21,7 @@ std::string KindName(const ::testing::TestParamInfo<TKind>& info) {
 struct EveryLink : Link, ::testing::WithParamInterface<TKind> {
     std::unique_ptr<TSimLoader> loader;
     std::unique_ptr<TSimUsbDevice> usb;
+    TSimDevice* sim = nullptr;   // the one of them on the link
 
     void SetUp() override {
         Link::SetUp();

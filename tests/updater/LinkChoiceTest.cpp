@@ -76,10 +76,6 @@ struct LinkChoice : Link, ::testing::WithParamInterface<TChange> {
         if (auto* usb = dynamic_cast<const TSimUsbDevice*>(&device)) return usb->Firmware();
         return static_cast<const TSimLoader&>(device).Firmware();
     }
-    void Settle(TSimDevice& a, TSimDevice& b) {
-        a.WaitIdle();
-        b.WaitIdle();
-    }
 };
 
 TEST_P(LinkChoice, AnIdentificationHoldsOnlyForTheLinkItWasMadeOn) {
@@ -87,12 +83,10 @@ TEST_P(LinkChoice, AnIdentificationHoldsOnlyForTheLinkItWasMadeOn) {
     TSimDevice& first = Attach(c.First, 7);
     TSimDevice& second = Attach(c.Second, 20);
     Choose(c.First);
-    sim = &first;
     Init();
     ASSERT_EQ(form->ConnectedType, 7);
     ASSERT_EQ(form->TypeLabel->Caption(), "m513");
     OpenFile(FileFor(first, 7));
-    Settle(first, second);
     first.ClearLog();
     second.ClearLog();
 
@@ -112,7 +106,6 @@ TEST_P(LinkChoice, AnIdentificationHoldsOnlyForTheLinkItWasMadeOn) {
     ASSERT_TRUE(form->LoadButton->Enabled());
     ASSERT_TRUE(form->LoadButton->UserClick());
     WaitThreadsGone();
-    Settle(first, second);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m50"});
     EXPECT_EQ(form->StatusBar1->SimpleText(), "m50");
     EXPECT_FALSE(form->LinkRunning());
@@ -121,7 +114,6 @@ TEST_P(LinkChoice, AnIdentificationHoldsOnlyForTheLinkItWasMadeOn) {
     EXPECT_TRUE(Programmed(second).empty());
 
     // Identified on its own link and given its own file, the second device is programmed.
-    sim = &second;
     Init();
     ASSERT_EQ(form->ConnectedType, 20);
     EXPECT_EQ(form->TypeLabel->Caption(), "m515");
@@ -148,7 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LinkChoice, ChoosingTheSamePortAgainKeepsTheIdentification) {
     TSimDevice& device = Attach(Port(3), 7);
     Choose(Port(3));
-    sim = &device;
     Init();
     const std::vector<uint8_t> file = FileFor(device, 7);
     OpenFile(file);

@@ -29,7 +29,6 @@ struct Link : ReprogWindow {
     ProgramFolder folder{"Reprog"};
     std::unique_ptr<TFastClock> clock;
     TRecordingWidgetset recording;
-    TSimDevice* sim = nullptr;   // the device on the link: its records are complete after each operation
 
     void SetUp() override {
         clock = std::make_unique<TFastClock>();
@@ -64,12 +63,10 @@ struct Link : ReprogWindow {
     void Init() {
         ASSERT_TRUE(form->InitButton->UserClick());
         WaitThreadsGone();
-        if (sim) sim->WaitIdle();
     }
     void Load() {
         ASSERT_TRUE(form->LoadButton->UserClick());
         WaitThreadsGone();
-        if (sim) sim->WaitIdle();
     }
     // Opens a firmware file for the identified device through the Open command.
     void OpenFile(const std::vector<uint8_t>& bytes) {
@@ -112,7 +109,7 @@ struct Link : ReprogWindow {
     }
 };
 
-// A link with one simulated device of the given kind on it, which is also the fixture's sim.
+// A link with one simulated device of the given kind on it.
 template <class TDevice> struct LinkWith : Link {
     std::unique_ptr<TDevice> device;
 
@@ -122,13 +119,9 @@ template <class TDevice> struct LinkWith : Link {
     }
     TDevice& Plug(std::unique_ptr<TDevice> plugged) {
         device = std::move(plugged);
-        sim = device.get();
         return *device;
     }
-    void Unplug() {
-        sim = nullptr;
-        device.reset();
-    }
+    void Unplug() { device.reset(); }
 };
 
 }  // namespace updater_test

@@ -43,7 +43,6 @@ TEST_F(SerialLink, AWriteThatTheFullLineCannotTakeIsNoWrite) {
     ASSERT_NE(port, INVALID_HANDLE_VALUE);
     const uint8_t byte = 0x55;
     EXPECT_EQ(SendTo(port, &byte, 1), TTransfer::Done);
-    device->WaitIdle();
     device->StallAfter(0);
     EXPECT_EQ(SendTo(port, &byte, 1), TTransfer::TimedOut);
     CloseHandle(port);
@@ -89,7 +88,6 @@ TEST_F(SerialLink, BadAnswersAreReportedAndRefused) {
         ASSERT_TRUE(form->InitButton->UserClick());
         form->StatusBar1->SetSimpleText("before");
         WaitThreadsGone();
-        device->WaitIdle();
         EXPECT_EQ(BoxTexts(), c.boxes);
         EXPECT_EQ(form->StatusBar1->SimpleText(), c.status);
         EXPECT_EQ(device->Verdicts().back(), 0xFF);
@@ -184,7 +182,6 @@ TEST_F(SerialLink, LoadWithoutAnImageIsRefusedAsAFileForAnotherDevice) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m50"});
     EXPECT_EQ(form->StatusBar1->SimpleText(), "m50");
     EXPECT_FALSE(form->LoadButton->Enabled());
-    device->WaitIdle();
     EXPECT_EQ(device->Received().size(), 5u);   // the identification only
 }
 
@@ -199,7 +196,6 @@ TEST_F(SerialLink, ClosingTheProgramDuringARunStopsTheThreadFirst) {
     Stop();   // the application frees the window while the run goes on
     // The window waited for the thread's last call into it (a call into a freed window is what the
     // sanitizer run would catch); only the thread object's own end may still be under way.
-    device->WaitIdle();
     const size_t sent = device->Received().size();
     WaitThreadsGone();
     EXPECT_LT(sent, 2007u);

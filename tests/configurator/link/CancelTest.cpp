@@ -159,14 +159,19 @@ TEST_F(CancelAfter, TheCancelledThreadLeavesTheNewPortAlone) {
         Application->CheckSynchronize();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    // The old thread now waits to report; connect again before it may.
+    // The old thread goes on to its end, whose calls into the window wait for the main thread;
+    // connect again before they can run.
     ASSERT_TRUE(form->ConnectButton->UserClick());
     RunToEnd();
 
     EXPECT_EQ(device->IdentifyRequests(), 11);
     EXPECT_TRUE(PortOpen(form->ComHandle)) << "the old thread closed the new port";
     EXPECT_EQ(Buttons(), "-cWRSL") << "the old thread changed the new operation's buttons";
-    EXPECT_EQ(ui.What().back(), St(383));
+    // The two threads report in whichever order they come: the old one that nothing answered, the
+    // new one the 472 it found.
+    const auto shown = ui.What();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), Box(25)), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), St(383)), 1);
     EXPECT_EQ(form->ComThread, nullptr);
 }
 
@@ -200,7 +205,12 @@ TEST_F(CancelAfter, TheCancelledThreadLeavesTheNewAdapterAlone) {
     EXPECT_EQ(device->Verdicts(), Bytes{0xFF});
     EXPECT_EQ(form->FtHandle, fresh) << "the old thread forgot the new adapter";
     EXPECT_EQ(FT_Purge(fresh, FT_PURGE_RX), FT_OK) << "the old thread closed the new adapter";
-    EXPECT_EQ(ui.Scripted.Boxes.back().Text, "m26");
+    // The old thread's box (no answer) and the new one's (unknown model), in whichever order the
+    // two threads come.
+    std::vector<std::string> boxes;
+    for (const auto& box : ui.Scripted.Boxes) boxes.push_back(box.Text);
+    std::sort(boxes.begin(), boxes.end());
+    EXPECT_EQ(boxes, (std::vector<std::string>{"m25", "m26"}));
     EXPECT_EQ(form->UsbThread, nullptr);
 }
 

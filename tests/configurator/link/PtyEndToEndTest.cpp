@@ -31,7 +31,6 @@ protected:
         ui.Progress.clear();
         const int64_t clicked = ClockMs();
         Click(button);
-        device->WaitIdle();
         return clicked;
     }
     // When the device sent the echo of the k-th byte it got (from 0).
@@ -140,7 +139,6 @@ TEST_F(PtyAdapter, EveryIdentificationDeliversItsVerdict) {
         ASSERT_EQ(Buttons(), "-cWRSL");
         Click(form->CancelButton);
     }
-    device->WaitIdle();
     EXPECT_EQ(device->IdentifyRequests(), kRuns);
     const Bytes verdicts = device->Verdicts();
     EXPECT_EQ(verdicts.size(), size_t(kRuns)) << "verdicts lost";

@@ -192,7 +192,6 @@ protected:
     void Identify() {
         Click(form->ConnectButton);
         ASSERT_TRUE(form->WriteButton->Enabled()) << "not identified";
-        device->WaitIdle();
         device->ClearLog();
         ui.Shown.clear();
         ui.Progress.clear();

@@ -19,7 +19,6 @@ TEST_F(SerialLink, IdentifiesEitherModelAndKeepsThePortOpen) {
         Plug(TLine::Serial, c.code);
         form->Label73->SetVisible(false);
         Click(form->ConnectButton);
-        device->WaitIdle();
 
         EXPECT_EQ(device->Received(), Concat({kRequest, {0x00}}));
         EXPECT_EQ(device->Verdicts(), Bytes{0x00});
@@ -61,7 +60,6 @@ TEST_F(SerialLink, AnswerRules) {
         Plug(TLine::Serial);
         device->SetFaults(Faults([&](T47xFaults& f) { f.Answer = c.answer; }));
         Click(form->ConnectButton);
-        device->WaitIdle();
         EXPECT_EQ(device->IdentifyRequests(), c.requests);
         EXPECT_EQ(form->WriteButton->Enabled(), c.identified);
         if (c.identified) Click(form->CancelButton);
@@ -75,7 +73,6 @@ TEST_F(SerialLink, UnknownModelShowsABoxSendsFFAndClosesThePort) {
     Plug(TLine::Serial);
     device->SetFaults(Faults([](T47xFaults& f) { f.Answer = {0x55, 0x55, 0x07, 0x00}; }));
     Click(form->ConnectButton);
-    device->WaitIdle();
 
     EXPECT_EQ(device->Verdicts(), Bytes{0xFF});
     // The status line keeps the attempt text; only the box tells.
@@ -92,7 +89,6 @@ TEST_F(SerialLink, TenthAttemptIsAnsweredAfterNineTimedOut) {
     Plug(TLine::Serial);
     device->SetFaults(Faults([](T47xFaults& f) { f.AnswerOnlyAttempt = 10; }));
     Click(form->ConnectButton);
-    device->WaitIdle();
 
     std::vector<std::string> expected;
     for (int n = 1; n <= 10; ++n) expected.push_back(Attempt(n));
@@ -110,7 +106,6 @@ TEST_F(SerialLink, NoAnswerAtAllShowsTheBoxFirstAndSendsFFWithoutReadingItsEcho)
     Plug(TLine::Serial);
     device->SetUnplugged(true);
     Click(form->ConnectButton);
-    device->WaitIdle();
 
     std::vector<std::string> expected;
     for (int n = 1; n <= 10; ++n) expected.push_back(Attempt(n));
@@ -135,7 +130,6 @@ TEST_F(SerialLink, WritesTheImageWithItsPacingAndProgress) {
     const SettingsImage values = form->FormToImage();
     const Image image = ToImage(values);
     Click(form->WriteButton);
-    device->WaitIdle();
 
     const Bytes frame = DataFrameOf(image);
     EXPECT_EQ(device->Received(), Concat({kWriteCommand, frame}));
@@ -174,7 +168,6 @@ TEST_F(SerialLink, ReadsTheImageIntoTheWindow) {
     Identify();
 
     Click(form->ReadButton);
-    device->WaitIdle();
 
     EXPECT_EQ(ToImage(form->FormToImage()), stored);
     EXPECT_EQ(device->Received(), Concat({kReadCommand, {0x00}}));

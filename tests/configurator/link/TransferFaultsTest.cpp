@@ -53,7 +53,6 @@ TEST_P(TransferFaults, ShowAndLeaveAWayOn) {
     const SettingsImage before = form->FormToImage();
     device->SetFaults(f.faults);
     Click(f.write ? form->WriteButton : form->ReadButton);
-    device->WaitIdle();
 
     std::vector<std::string> shown = {St(f.write ? 5 : 6)};
     shown.insert(shown.end(), f.shown.begin(), f.shown.end());
@@ -151,7 +150,6 @@ TEST_F(LinkTest, AWriteThatCannotGoOnEndsSilentlyLeavingCancel) {
             pause = &lose;
             Click(form->WriteButton);
             pause = nullptr;
-            device->WaitIdle();
             auto shown = ui.What();
             EXPECT_EQ(shown.front(), St(5));
             if (stalls) {

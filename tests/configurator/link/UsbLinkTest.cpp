@@ -14,7 +14,6 @@ TEST_F(UsbLink, IdentifiesEitherModelAndClosesTheAdapter) {
         SCOPED_TRACE(c.code);
         Plug(TLine::Adapter, c.code);
         Click(form->ConnectButton);
-        device->WaitIdle();
 
         EXPECT_EQ(device->Received(), Concat({kRequest, {0x00}}));
         EXPECT_TRUE(device->Sent(true) == device->Sent(false)) << "the adapter returns no echo";
@@ -50,7 +49,6 @@ TEST_F(UsbLink, AnswerRules) {
         Plug(TLine::Adapter);
         device->SetFaults(Faults([&](T47xFaults& f) { f.Answer = c.answer; }));
         Click(form->ConnectButton);
-        device->WaitIdle();
         EXPECT_EQ(device->IdentifyRequests(), c.counts ? 1 : 10);
         EXPECT_EQ(form->WriteButton->Enabled(), c.counts);
         if (!c.counts) {
@@ -78,7 +76,6 @@ TEST_F(UsbLink, NoAnswerReturnsToIdleSendsNothingAndClosesTheAdapter) {
     Plug(TLine::Adapter);
     device->SetUnplugged(true);
     Click(form->ConnectButton);
-    device->WaitIdle();
 
     std::vector<std::string> expected;
     for (int n = 1; n <= 10; ++n) expected.push_back(Attempt(n));
@@ -99,7 +96,6 @@ TEST_F(UsbLink, UnknownModelKeepsTheAdapterForTheNextConnect) {
     Plug(TLine::Adapter);
     device->SetFaults(Faults([](T47xFaults& f) { f.Answer = {0x55, 0x55, 0x07, 0x00}; }));
     Click(form->ConnectButton);
-    device->WaitIdle();
     EXPECT_EQ(device->Verdicts(), Bytes{0xFF});
     EXPECT_EQ(ui.What(), (std::vector<std::string>{Attempt(1), Box(26)}));
     EXPECT_EQ(Buttons(), "C-----");
@@ -132,7 +128,6 @@ TEST_F(UsbLink, WriteReopensTheAdapterAndKeepsItOpen) {
     form->LoopBox(2, 7)->SetChecked(true);
     const Image image = ToImage(form->FormToImage());
     Click(form->WriteButton);
-    device->WaitIdle();
 
     EXPECT_EQ(device->Received(), Concat({kWriteCommand, DataFrameOf(image)}));
     EXPECT_EQ(device->Memory(), image);
@@ -155,7 +150,6 @@ TEST_F(UsbLink, ReadsTheImageIntoTheWindow) {
     device->SetMemory(stored);
     Identify();
     Click(form->ReadButton);
-    device->WaitIdle();
 
     EXPECT_EQ(ToImage(form->FormToImage()), stored);
     EXPECT_EQ(device->Received(), Concat({kReadCommand, {0x00}}));

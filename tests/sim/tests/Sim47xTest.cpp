@@ -17,17 +17,25 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int kCom = 4;
 
+// Over a pty the time is real, and on a busy machine the kernel and the threads take what they take
+// to hand a byte on: a read there waits for its bytes, and its time-out only ends a test that hangs.
+constexpr DWORD kPtyGuardMs = 10000;
+
 // The PC's end, opened and set up as the link openers do (1200 8N1; the serial port's time-outs,
-// or the adapter's 100 ms). A serial write reads its echo back and checks it.
+// or the adapter's 100 ms), or over a pty with the guard as every time-out. A serial write reads
+// its echo back and checks it.
 class TPcLink {
 public:
-    TPcLink(TSim47x::TLine line) : FSerial(line == TSim47x::TLine::Serial) {
+    TPcLink(TSim47x::TLine line, TSimTransport transport = TSimTransport::Memory)
+        : FSerial(line == TSim47x::TLine::Serial) {
+        const bool pty = transport == TSimTransport::Pty;
         if (FSerial) {
             FPort = CreateFileA("//./COM4", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
             EXPECT_NE(FPort, INVALID_HANDLE_VALUE);
             EscapeCommFunction(FPort, SETDTR);
             EscapeCommFunction(FPort, SETRTS);
-            COMMTIMEOUTS t{1000, 100, 10, 100, 10};
+            COMMTIMEOUTS t = pty ? COMMTIMEOUTS{0, 0, kPtyGuardMs, 0, kPtyGuardMs}
+                                 : COMMTIMEOUTS{1000, 100, 10, 100, 10};
             EXPECT_TRUE(SetCommTimeouts(FPort, &t));
             DCB dcb;
             EXPECT_TRUE(GetCommState(FPort, &dcb));
@@ -37,7 +45,8 @@ public:
             EXPECT_EQ(FT_Open(0, &FPort), FT_OK);
             EXPECT_EQ(FT_SetBaudRate(FPort, 1200), FT_OK);
             EXPECT_EQ(FT_SetDataCharacteristics(FPort, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE), FT_OK);
-            EXPECT_EQ(FT_SetTimeouts(FPort, 100, 100), FT_OK);
+            const DWORD timeout = pty ? kPtyGuardMs : 100;
+            EXPECT_EQ(FT_SetTimeouts(FPort, timeout, timeout), FT_OK);
         }
     }
     ~TPcLink() {
@@ -104,7 +113,7 @@ TEST_P(Sim47xLines, IdentifiesTakesAndGivesItsImage) {
     TSim47x device(s.transport, s.line, TSim47x::Model472);
     if (s.line == TSim47x::TLine::Serial) device.AttachAsComPort(kCom);
     else device.AttachAsAdapter();
-    TPcLink pc(s.line);
+    TPcLink pc(s.line, s.transport);
 
     pc.Write({0x55, 0x55, 0xAA, 0xAA});
     Bytes answer = pc.Read(4);
@@ -125,7 +134,6 @@ TEST_P(Sim47xLines, IdentifiesTakesAndGivesItsImage) {
     EXPECT_EQ(pc.Read(1), Bytes{0x00});
     EXPECT_EQ(pc.Read(131), DataFrame(image));
     pc.Write({0x00});
-    device.WaitIdle();
 
     EXPECT_EQ(device.IdentifyRequests(), 1);
     EXPECT_EQ(device.Verdicts(), Bytes{0x00});
@@ -180,7 +188,6 @@ TEST(Sim47xFaults, EachFaultShowsOnTheLine) {
                          answer[3] = Crc8(answer.data(), 0, 2);
                          EXPECT_EQ(pc.Read(4), answer);
                          pc.Write({0xFF});
-                         d.WaitIdle();
                          EXPECT_EQ(d.Verdicts(), Bytes{0xFF});
                      }});
     {
@@ -198,7 +205,6 @@ TEST(Sim47xFaults, EachFaultShowsOnTheLine) {
                              pc.Write({0x55, 0x55, 0x51, 0x43});
                              EXPECT_EQ(pc.Read(1), Bytes{0x01});
                              pc.Write({0xAA});   // not taken as data
-                             d.WaitIdle();
                              EXPECT_EQ(d.Writes(), 0);
                          }});
     }
@@ -305,6 +311,18 @@ TEST(Sim47xClock, RecordsTheLinesPacingOnTheFastClock) {
     }
     EXPECT_EQ(received, (std::vector<int64_t>{0, 10, 20, 30}));
     EXPECT_EQ(acks, std::vector<int64_t>{30}) << "the device answers at once, before the PC's wait";
+}
+
+// A record read right after a write already holds the byte written, although a pty hands it on to
+// the device a moment later, and nothing else waited for it.
+TEST(Sim47xRecords, OverAPtyARecordHoldsEveryByteWrittenBeforeIt) {
+    TSim47x device(TSimTransport::Pty, TSim47x::TLine::Adapter);
+    device.AttachAsAdapter();
+    TPcLink pc(TSim47x::TLine::Adapter, TSimTransport::Pty);
+    for (size_t n = 1; n <= 500; ++n) {
+        pc.Write({0x11});
+        ASSERT_EQ(device.Received().size(), n);
+    }
 }
 
 TEST(Sim47xClock, UnpluggedLineIsSilent) {
