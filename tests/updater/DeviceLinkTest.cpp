@@ -176,7 +176,10 @@ TEST_F(DeviceLink, ASilentDeviceEndsTheIdentificationAfterOneReadBound) {
     EXPECT_EQ(Controls(), "I--G-H");
 }
 
-TEST_F(DeviceLink, TheWindowGoingAwayDuringASilentIdentificationEndsItAtOnceWithoutABox) {
+// The window's closing, in real time.
+using RealTimeDeviceLink = DeviceLink;
+
+TEST_F(RealTimeDeviceLink, TheWindowGoingAwayDuringASilentIdentificationEndsItAtOnceWithoutABox) {
     clock.reset();   // real time: the thread must really wait on the pipe
     for (bool closeFirst : {true, false}) {
         SCOPED_TRACE(closeFirst ? "the window closed" : "the window freed without closing");
@@ -206,7 +209,7 @@ TEST_F(DeviceLink, TheWindowGoingAwayDuringASilentIdentificationEndsItAtOnceWith
     }
 }
 
-TEST_F(DeviceLink, TheWindowClosedWhileAWriteWaitsForAStalledDeviceEndsTheRunAtOnceWithoutABox) {
+TEST_F(RealTimeDeviceLink, TheWindowClosedWhileAWriteWaitsForAStalledDeviceEndsTheRunAtOnceWithoutABox) {
     clock.reset();   // real time: the write must really wait on the full pipe
     Init();
     const std::vector<uint8_t> file = DeviceFile(8 + 16 * 64 + 2);

@@ -83,7 +83,9 @@ TEST_F(ModuleLink, NoFinalStatusWithinTheTimeOutFailsTheRun) {
     EXPECT_EQ(form->FtHandle, nullptr);
 }
 
-TEST_F(ModuleLink, OverARealTtyEachIdentificationDeliversItsVerdictAndARunProgramsTheDevice) {
+using RealTimeModuleLink = ModuleLink;
+
+TEST_F(RealTimeModuleLink, OverARealTtyEachIdentificationDeliversItsVerdictAndARunProgramsTheDevice) {
     Unplug();
     clock.reset();   // real time on a real tty
     Plug(std::make_unique<TSimLoader>(TSimLoader::TLine::Module, 7, TSimTransport::Pty)).AttachAsAdapter();

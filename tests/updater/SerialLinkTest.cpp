@@ -63,7 +63,9 @@ TEST_F(SerialLink, TheTypeLabelNamesKnownTypesAndShowsOthersAsNumbers) {
     }
 }
 
-TEST_F(SerialLink, IdentifiesOverARealTtyInRealTime) {
+using RealTimeSerialLink = SerialLink;
+
+TEST_F(RealTimeSerialLink, IdentifiesOverARealTty) {
     Unplug();
     clock.reset();
     Plug(std::make_unique<TSimLoader>(TSimLoader::TLine::Serial, 8, TSimTransport::Pty)).AttachAsComPort(3);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -76,8 +77,21 @@ struct PtyPort : ::testing::Test {
         }
         return got;
     }
-    // Bytes written to the master reach the slave through the kernel's queue a moment later.
-    static void LetTheLineSettle() { std::this_thread::sleep_for(100ms); }
+    // Bytes written to the master reach the slave through the kernel's queue a moment later: waits
+    // until n bytes wait at the slave, where a read of the port finds them. Polling the slave hands
+    // on what the kernel still holds; the count is the tty's, whichever descriptor asks.
+    void WaitArrived(int n) {
+        const int fd = ::open(slave.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        int pending = 0;
+        for (auto end = Clock::now() + 10s; Clock::now() < end;) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 10);
+            if (::ioctl(fd, FIONREAD, &pending) == 0 && pending >= n) break;
+        }
+        ::close(fd);
+        ASSERT_GE(pending, n) << "the bytes did not reach the port";
+    }
 };
 
 TEST_F(PtyPort, ReadTimeoutRules) {
@@ -110,7 +124,7 @@ TEST_F(PtyPort, ReadTimeoutRules) {
         SetTimeouts(port, c.interval, c.multiplier, c.constant);
         if (c.arrived) {
             Send(std::vector<uint8_t>(c.arrived, 0x5A));
-            LetTheLineSettle();
+            WaitArrived(c.arrived);
         }
         uint8_t buffer[8] = {};
         DWORD got = 99;
@@ -228,11 +242,11 @@ TEST_F(PtyPort, PurgeDropsPendingInput) {
             ASSERT_EQ(FT_SetTimeouts(adapter, 100, 100), FT_OK);
         }
         Send({1, 2, 3});
-        LetTheLineSettle();
+        WaitArrived(3);
         if (round == 0) EXPECT_TRUE(PurgeComm(port, PURGE_RXABORT | PURGE_TXABORT | PURGE_RXCLEAR | PURGE_TXCLEAR));
         else EXPECT_EQ(FT_Purge(adapter, FT_PURGE_RX | FT_PURGE_TX), FT_OK);
         Send({4});
-        LetTheLineSettle();
+        WaitArrived(1);
         uint8_t buffer[4] = {};
         DWORD got = 0;
         if (round == 0) EXPECT_TRUE(ReadFile(port, buffer, 4, &got));
@@ -367,7 +381,7 @@ TEST_F(PtyPort, AdapterReadsTimeOutWithWhatCame) {
     EXPECT_EQ(FT_SetBaudRate(h, 1234), FT_INVALID_BAUD_RATE);
     for (int arrived : {0, 3}) {
         Send(std::vector<uint8_t>(arrived, 0x55));
-        LetTheLineSettle();
+        WaitArrived(arrived);
         uint8_t buffer[4];
         DWORD got = 99;
         auto start = Clock::now();
