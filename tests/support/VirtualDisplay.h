@@ -68,13 +68,29 @@ inline int WaitEnd(pid_t pid, std::chrono::seconds limit) {
 }
 
 // An X server of its own: it picks a free display itself and names it once it takes connections
-// (a number of our choosing could be taken by a test running beside this one). Name() is "" when
-// it did not start.
+// (a number of our choosing could be taken by a test running beside this one). A server that names a
+// display and then does not answer on it (it can lose the display to a server still ending beside
+// it) is replaced. Name() is "" when none started.
 class TVirtualDisplay {
 public:
     TVirtualDisplay() {
+        for (int attempt = 0; attempt < 3 && FName.empty(); ++attempt) {
+            std::string name = Start();
+            if (!name.empty() && WaitEnd(Spawn({"xdpyinfo", "-display", name}, {}, "/dev/null"), 60s) == 0) FName = name;
+            else Stop();
+        }
+    }
+    ~TVirtualDisplay() { Stop(); }
+    TVirtualDisplay(const TVirtualDisplay&) = delete;
+    TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
+
+    const std::string& Name() const { return FName; }
+
+private:
+    // A new server; the display it names, or "".
+    std::string Start() {
         int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        if (pipe2(fds, O_CLOEXEC) != 0) return "";
         FPid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "/dev/null",
                      fds[1]);
         close(fds[1]);
@@ -87,19 +103,16 @@ public:
             number += c;
         }
         close(fds[0]);
-        if (!number.empty()) FName = ":" + number;
+        return number.empty() ? "" : ":" + number;
     }
-    ~TVirtualDisplay() {
+    // Ends the server and waits for it: its display is free again.
+    void Stop() {
         if (FPid <= 0) return;
         kill(FPid, SIGTERM);
         waitpid(FPid, nullptr, 0);
+        FPid = -1;
     }
-    TVirtualDisplay(const TVirtualDisplay&) = delete;
-    TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
 
-    const std::string& Name() const { return FName; }
-
-private:
     pid_t FPid = -1;
     std::string FName;
 };
