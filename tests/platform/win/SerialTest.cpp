@@ -435,12 +435,12 @@ TEST(Adapter, DeviceIndicesCountUsbSerialTtysByNumber) {
 TEST(PortSettings, ComNumbersLeadToTheirDefaultOrTheSettingsFile) {
     EXPECT_EQ(ComPortPath(1), "/dev/ttyS0");
     EXPECT_EQ(ComPortPath(10), "/dev/ttyS9");
-    // A number no other test uses, so that the file does not disturb them.
-    std::string file = ExtractFilePath(ApplicationExeName()) + "ports.ini";
-    ASSERT_FALSE(std::filesystem::exists(file)) << "a ports.ini beside the tests would change their ports";
-    std::ofstream(file) << "; where the ports lead\r\n[ports]\r\n com250 = /dev/ttyUSB3 \r\n";
+    // The settings file beside a program of the test's own: no other test sees it.
+    TTempFolder folder("ports");
+    OverrideApplicationExeName(folder.Path("program"));
+    folder.Write("ports.ini", "; where the ports lead\r\n[ports]\r\n com250 = /dev/ttyUSB3 \r\n");
     std::string mapped = ComPortPath(250);
-    std::filesystem::remove(file);
+    OverrideApplicationExeName("");
     EXPECT_EQ(mapped, "/dev/ttyUSB3");
     SetComPortPath(250, "/tmp/lent");
     EXPECT_EQ(ComPortPath(250), "/tmp/lent");
