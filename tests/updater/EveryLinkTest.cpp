@@ -78,14 +78,11 @@ struct EveryLink : Link, ::testing::WithParamInterface<TKind> {
             usb->SetFaults(faults);
         }
     }
-    // A file of the form the link's devices take; the device expects it whole.
-    std::vector<uint8_t> FileFor(uint8_t type) {
-        if (loader) return SerialFile(type, 40);
-        const std::vector<uint8_t> file = DeviceFile(type, 8 + 2 * 64 + 2);
-        usb->SetProgramLength(file.size());
-        return file;
-    }
-    std::vector<std::vector<uint8_t>> Programmed() const { return loader ? loader->Firmware() : usb->Firmware(); }
+    // The same for the device on the link.
+    using Link::FileFor;
+    using Link::Programmed;
+    std::vector<uint8_t> FileFor(uint8_t type) { return FileFor(*sim, type); }
+    std::vector<std::vector<uint8_t>> Programmed() const { return Programmed(*sim); }
     void InitAgain() {
         form->InitButton->SetEnabled(true);
         Init();

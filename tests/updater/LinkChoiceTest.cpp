@@ -63,19 +63,6 @@ struct LinkChoice : Link, ::testing::WithParamInterface<TChange> {
             ASSERT_TRUE(form->USBtype->UserSelect(where.Module ? 1 : 0));
         }
     }
-    // A file that the device at where takes whole.
-    static std::vector<uint8_t> FileFor(TSimDevice& device, uint8_t type) {
-        if (auto* usb = dynamic_cast<TSimUsbDevice*>(&device)) {
-            const std::vector<uint8_t> file = DeviceFile(type, 8 + 2 * 64 + 2);
-            usb->SetProgramLength(file.size());
-            return file;
-        }
-        return SerialFile(type, 40);
-    }
-    static std::vector<std::vector<uint8_t>> Programmed(const TSimDevice& device) {
-        if (auto* usb = dynamic_cast<const TSimUsbDevice*>(&device)) return usb->Firmware();
-        return static_cast<const TSimLoader&>(device).Firmware();
-    }
 };
 
 TEST_P(LinkChoice, AnIdentificationHoldsOnlyForTheLinkItWasMadeOn) {

@@ -89,6 +89,20 @@ struct Link : ReprogWindow {
         for (size_t i = bytes.size(); i < size; ++i) bytes.push_back(uint8_t(i * 13));
         return bytes;
     }
+    // A file of the form device takes, for the type; the device expects it whole.
+    static std::vector<uint8_t> FileFor(TSimDevice& device, uint8_t type) {
+        if (auto* usb = dynamic_cast<TSimUsbDevice*>(&device)) {
+            const std::vector<uint8_t> file = DeviceFile(type, 8 + 2 * 64 + 2);
+            usb->SetProgramLength(file.size());
+            return file;
+        }
+        return SerialFile(type, 40);
+    }
+    // The images device took whole, in order.
+    static std::vector<std::vector<uint8_t>> Programmed(const TSimDevice& device) {
+        if (auto* usb = dynamic_cast<const TSimUsbDevice*>(&device)) return usb->Firmware();
+        return static_cast<const TSimLoader&>(device).Firmware();
+    }
     // Which of Init, Open, Load, PortGroup, PortNumber, Help are enabled, as "IOLGPH" letters or "-".
     std::string Controls() const {
         std::string s;
