@@ -176,46 +176,35 @@ private:
     TButton* FButton;
 };
 
-class TCheckBoxPeer : public TQtPeer {
+// Check boxes and radio buttons: a click goes to the model, which sets what the button shows.
+template <class TModel, class TButtonWidget>
+class TCheckablePeer : public TQtPeer {
 public:
     bool TakesMouseClicks() const override { return false; }
-    TCheckBoxPeer(TCheckBox* box, QWidget* parent) : TQtPeer(box, new QCheckBox(parent)), FBox(box) {
-        QObject::connect(Box(), &QCheckBox::clicked, Box(), [this] {
-            TCheckBox* b = FBox;
-            User([b] { b->UserClick(); });
+    TCheckablePeer(TModel* model, QWidget* parent) : TQtPeer(model, new TButtonWidget(parent)), FModel(model) {
+        QObject::connect(Button(), &QAbstractButton::clicked, Button(), [this] {
+            TModel* m = FModel;
+            User([m] { m->UserClick(); });
         });
     }
-    void SyncValue() override { Box()->setChecked(FBox->Checked()); }
+    void SyncValue() override { Button()->setChecked(FModel->Checked()); }
 
 protected:
-    QCheckBox* Box() const { return static_cast<QCheckBox*>(Widget()); }
-    void SyncCaption() override { Box()->setText(QStr(FBox->Caption())); }
+    TButtonWidget* Button() const { return static_cast<TButtonWidget*>(Widget()); }
+    void SyncCaption() override { Button()->setText(QStr(FModel->Caption())); }
     bool HasCaption() const override { return true; }
 
 private:
-    TCheckBox* FBox;
+    TModel* FModel;
 };
 
-class TRadioButtonPeer : public TQtPeer {
+using TCheckBoxPeer = TCheckablePeer<TCheckBox, QCheckBox>;
+
+class TRadioButtonPeer : public TCheckablePeer<TRadioButton, QRadioButton> {
 public:
-    bool TakesMouseClicks() const override { return false; }
-    TRadioButtonPeer(TRadioButton* radio, QWidget* parent)
-        : TQtPeer(radio, new QRadioButton(parent)), FRadio(radio) {
-        Radio()->setAutoExclusive(false);   // the model unchecks the siblings
-        QObject::connect(Radio(), &QRadioButton::clicked, Radio(), [this] {
-            TRadioButton* r = FRadio;
-            User([r] { r->UserClick(); });
-        });
+    TRadioButtonPeer(TRadioButton* radio, QWidget* parent) : TCheckablePeer(radio, parent) {
+        Button()->setAutoExclusive(false);   // the model unchecks the siblings
     }
-    void SyncValue() override { Radio()->setChecked(FRadio->Checked()); }
-
-protected:
-    QRadioButton* Radio() const { return static_cast<QRadioButton*>(Widget()); }
-    void SyncCaption() override { Radio()->setText(QStr(FRadio->Caption())); }
-    bool HasCaption() const override { return true; }
-
-private:
-    TRadioButton* FRadio;
 };
 
 // ---- combo and list boxes ----------------------------------------------------------------------
