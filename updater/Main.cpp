@@ -46,6 +46,11 @@ std::string TMainForm::VersionStatus() const {
     return FormatMessage(MsgVersionStatus, {std::string(ProgramVersion), std::string(ProgramDate)});
 }
 
+void TMainForm::ShowProgress(int32_t percent) {
+    pb1->SetPosition(percent);
+    Plabel->SetCaption(std::to_string(percent) + "%");
+}
+
 void TMainForm::FormCreate(TObject*) {
     LoadLanguage();
     LoadBrandLogo(Image1);
@@ -138,13 +143,15 @@ void TMainForm::HelpButtonClick(TObject*) {
 }
 
 void TMainForm::Image1Click(TObject*) {
-    const char* address = LangCmB->Text() == "Russian" ? MakerWebAddress : BrandWebAddress;
+    // The language in use, not the list's text, which a library may have translated.
+    const char* address = ReadLanguageSetting() == "Russian" ? MakerWebAddress : BrandWebAddress;
     ShellExecuteA(this, "open", address, nullptr, nullptr, SW_SHOW);
 }
 
 void TMainForm::LangCmBSelect(TObject*) {
     Application->MessageBox(MessageTable[MsgLanguageChange], MessageTable[MsgLanguageCaption], MB_OK | MB_ICONWARNING);
-    WriteLanguageSetting(LangCmB->Text());
+    // By the item picked: a library may have translated the items' texts.
+    WriteLanguageSetting(LanguageSettingOfItem(LangCmB->ItemIndex()));
     Close();
 }
 
@@ -161,10 +168,7 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
     // The program ends: no link thread outlives the window. A running one is stopped first, with
     // the handle it works on closed.
     StopLinkThread();
-    if (UsbAdapterUsed == 1) {
-        FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
-        FT_Close(FtHandle);
-    }
+    if (UsbAdapterUsed == 1) CloseUsbAdapter();
     if (UsbDeviceUsed == 1) {
         for (HANDLE pipe : {WritePipe, ReadPipe})
             if (pipe != INVALID_HANDLE_VALUE) {

@@ -165,9 +165,16 @@ public:
     // Lets the running link thread go: it reports nothing more, the handle it works on is closed so
     // that a blocked call returns, and its last calls are served until it has ended.
     void StopLinkThread();
+    // The module's buffers dropped (receive and transmit), then the module closed.
+    void CloseUsbAdapter();
 
     // Entry 571 filled with the version and the date.
     std::string VersionStatus() const;
+    // The bar and the percentage beside it, always the same value.
+    void ShowProgress(int32_t percent);
+    // The device type Load may send to: the one identified, unless a run or a change of link since
+    // asks for a new identification (the device on the link may have been swapped).
+    int32_t IdentifiedType() const { return NeedInit == 1 ? 0 : ConnectedType; }
 
 private:
     void DefineComponents();

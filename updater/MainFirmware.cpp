@@ -124,8 +124,7 @@ void TMainForm::OpenButtonClick(TObject*) {
             FileTypeLabel->SetCaption(entry ? MessageTable[MsgFileTypePrefix] + MessageTable[entry]
                                             : std::to_string(FirmwareType));
         VersionLabel->SetCaption(FirmwareVersionText(uint8_t(bytes[3])));
-        pb1->SetPosition(0);
-        Plabel->SetCaption("0%");
+        ShowProgress(0);
         good = true;
     }
     LoadButton->SetEnabled(good);

@@ -113,11 +113,7 @@ void TMainForm::StopLinkThread() {
         CloseHandle(ComHandle);
         ComHandle = nullptr;
     }
-    if (UsbThread) {
-        FT_Close(FtHandle);
-        FtHandle = nullptr;
-        UsbAdapterUsed = 0;
-    }
+    if (UsbThread) CloseUsbAdapter();
     if (UsbAtmThread) {
         for (HANDLE* pipe : {&WritePipe, &ReadPipe}) {
             CloseHandle(*pipe);
@@ -129,6 +125,13 @@ void TMainForm::StopLinkThread() {
     while (LinkRunning()) {
         if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void TMainForm::CloseUsbAdapter() {
+    FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
+    FT_Close(FtHandle);
+    FtHandle = nullptr;
+    UsbAdapterUsed = 0;
 }
 
 void TMainForm::StartComThread(int command, std::shared_ptr<const FirmwareImage> image) {
@@ -173,12 +176,14 @@ void TMainForm::InitButtonClick(TObject*) {
     if (LinkRunning()) return;   // one link operation at a time
     StatusBar1->SetSimpleText(VersionStatus());
     ClearInfoLabels();
+    // The file labels are empty: the image they described is gone with them, so Load sends nothing
+    // before a file is opened again.
+    Firmware.reset();
     // The device on the link is known again only once this identification succeeds.
     ConnectedType = 0;
     IdentifiedLink = ChosenLink();
     LoadButton->SetEnabled(false);
-    pb1->SetPosition(0);
-    Plabel->SetCaption("0%");
+    ShowProgress(0);
 
     if (USB->Checked() && USBtype->ItemIndex() == 0) {
         if (!OpenUsbDevice()) {
@@ -207,15 +212,14 @@ void TMainForm::LoadButtonClick(TObject*) {
     if (LinkRunning()) return;
     // Only an image made for the identified device goes out, and only entries that it holds.
     const bool byLengthField = COM->Checked() || USBtype->ItemIndex() != 0;
-    if (const int refusal = LoadRefusal(Firmware.get(), ConnectedType, byLengthField)) {
+    if (const int refusal = LoadRefusal(Firmware.get(), IdentifiedType(), byLengthField)) {
         ShowMessage(MessageTable[refusal]);
         StatusBar1->SetSimpleText(MessageTable[refusal]);
         LoadButton->SetEnabled(false);
         return;
     }
     StatusBar1->SetSimpleText(VersionStatus());
-    pb1->SetPosition(0);
-    Plabel->SetCaption("0%");
+    ShowProgress(0);
 
     if (COM->Checked()) {
         if (!ComHandle) OpenComPort();

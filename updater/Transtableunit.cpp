@@ -79,6 +79,10 @@ static const struct TMessageTableLife {
     ~TMessageTableLife() { FreeMessageTable(); }
 } MessageTableLife;
 
+std::string LanguageSettingOfItem(int index) {
+    return index >= 0 && index < int(std::size(Languages)) ? Languages[index].Setting : "";
+}
+
 std::string ReadLanguageSetting() { return SettingFile().ReadString("Lang", "Default", "Error"); }
 
 void WriteLanguageSetting(const std::string& language) {

@@ -58,6 +58,9 @@ void FreeMessageTable();
 void LoadLanguage();
 std::string ReadLanguageSetting();
 void WriteLanguageSetting(const std::string& language);
+// The setting that item index of the language list stands for, whatever text a library gave the
+// item: 0 "English", 1 "Russian", 2 "Turkish"; "" for any other index.
+std::string LanguageSettingOfItem(int index);
 void LoadBrandLogo(TImage* image);
 std::string HelpFileName();
 void ExportUiTexts();

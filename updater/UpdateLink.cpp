@@ -85,8 +85,7 @@ void TUpdateLinkThread::ShowState() {
 }
 
 void TUpdateLinkThread::ShowProgress() {
-    FForm->pb1->SetPosition(FProgress);
-    FForm->Plabel->SetCaption(std::to_string(FProgress) + "%");
+    FForm->ShowProgress(FProgress);
 }
 
 void TUpdateLinkThread::ShowDeviceType() {

@@ -37,7 +37,7 @@ void TComThread::ReadMissed(TTransfer) {
 
 void TComThread::EnableAfterLink() {
     if (FForm->NeedInit == 1) FForm->InitButton->SetEnabled(true);
-    FForm->pb1->SetPosition(0);
+    FForm->ShowProgress(0);
     for (TControl* c : std::initializer_list<TControl*>{FForm->LoadButton, FForm->OpenButton, FForm->PortGroup,
                                                        FForm->PortNumber, FForm->HelpButton})
         c->SetEnabled(true);

@@ -42,7 +42,7 @@ void TUsbThread::ReadMissed(TTransfer outcome) {
 }
 
 void TUsbThread::EnableAfterLink() {
-    FForm->pb1->SetPosition(0);
+    FForm->ShowProgress(0);
     const bool identified = FIdentified == 1;
     FForm->InitButton->SetEnabled(!identified);
     FForm->PortGroup->SetEnabled(!identified);

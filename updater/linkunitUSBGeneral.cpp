@@ -70,7 +70,7 @@ void TUsbAtmThread::ShowDeviceType() {
 void TUsbAtmThread::EnableAfterLink() {
     if (FForm->NeedInit == 1) FForm->InitButton->SetEnabled(true);
     FForm->PortGroup->SetEnabled(true);
-    FForm->pb1->SetPosition(0);
+    FForm->ShowProgress(0);
     FForm->PortNumber->SetEnabled(!FForm->USB->Checked());
     FForm->HelpButton->SetEnabled(true);
 }

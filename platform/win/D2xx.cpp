@@ -13,6 +13,7 @@ struct TLentAdapter {
     std::mutex lock;
     std::string path;
     int fd = -1;
+    TAdapterCallWatcher watcher;
 };
 
 TLentAdapter& Lent() {
@@ -34,6 +35,15 @@ std::shared_ptr<TPort> AdapterOf(FT_HANDLE handle) {
     return port && port->Adapter() ? port : nullptr;
 }
 
+void Watched(const char* call, FT_HANDLE handle, ULONG mask) {
+    TAdapterCallWatcher watcher;
+    {
+        std::lock_guard guard(Lent().lock);
+        watcher = Lent().watcher;
+    }
+    if (watcher) watcher(call, handle, mask);
+}
+
 FT_STATUS StatusOf(TPort::TIo io) {
     switch (io) {
     case TPort::TIo::Ok: return FT_OK;
@@ -53,6 +63,11 @@ void SetAdapterPath(const std::string& path) {
 void SetAdapterDescriptor(int fd) {
     std::lock_guard guard(Lent().lock);
     Lent().fd = fd;
+}
+
+void WatchAdapterCalls(TAdapterCallWatcher watcher) {
+    std::lock_guard guard(Lent().lock);
+    Lent().watcher = std::move(watcher);
 }
 
 std::vector<std::string> AdapterDevicePaths() {
@@ -93,6 +108,7 @@ FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle) {
 
 FT_STATUS FT_Close(FT_HANDLE handle) {
     if (!AdapterOf(handle)) return FT_INVALID_HANDLE;
+    Watched("FT_Close", handle, 0);
     return RemoveHandle(handle) ? FT_OK : FT_INVALID_HANDLE;
 }
 
@@ -146,6 +162,7 @@ FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR st
 FT_STATUS FT_Purge(FT_HANDLE handle, ULONG mask) {
     auto port = AdapterOf(handle);
     if (!port) return FT_INVALID_HANDLE;
+    Watched("FT_Purge", handle, mask);
     port->Purge(mask & FT_PURGE_RX, mask & FT_PURGE_TX, true);
     return FT_OK;
 }

@@ -7,6 +7,7 @@
 // Adapter handles share the safe-closing rules of Handles.h: FT_Close wakes a call blocked on the
 // handle, which then reports FT_IO_ERROR; later calls report FT_INVALID_HANDLE.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeout, ULONG writeTimeout
 // back to the settings.
 void SetAdapterPath(const std::string& path);
 void SetAdapterDescriptor(int fd);
+// Tests watch the purges and closes made on open adapters, in order: "FT_Purge" with its mask, or
+// "FT_Close" with 0. Null stops watching. The watcher runs on the calling thread.
+using TAdapterCallWatcher = std::function<void(const std::string& call, FT_HANDLE handle, ULONG mask)>;
+void WatchAdapterCalls(TAdapterCallWatcher watcher);
 // The device paths the indices count, in order.
 std::vector<std::string> AdapterDevicePaths();
 // The USB-serial ttys of a device folder (ttyUSB<number>), by number.

@@ -123,6 +123,7 @@ TEST_F(DeviceLink, AFileOfTheDevicesFormIsSentOnceInBytesAndBlocks) {
         if (progress.empty() ? p != "0%" : p != progress.back()) progress.push_back(p);
     }
     progress.push_back("100%");
+    progress.push_back("0%");
     EXPECT_EQ(recording.Shown, progress);
 
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});

@@ -206,6 +206,66 @@ TEST_P(EveryLink, ADeviceThatStopsTakingBytesEndsTheRunAsFailed) {
     }
 }
 
+// Someone programming a series of devices: after a finished run the device on the link may be
+// another one. Load sends nothing until Init has identified the device now there; then it programs
+// it with a file made for it.
+TEST_P(EveryLink, AfterAFinishedRunLoadWaitsForTheNextDeviceToBeIdentified) {
+    InitAgain();
+    OpenFile(FileFor(7));
+    Load();
+    ASSERT_EQ(Programmed().size(), 1u);
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    // The bar is back at 0, and so is the label beside it.
+    EXPECT_EQ(form->pb1->Position(), 0);
+    EXPECT_EQ(form->Plabel->Caption(), "0%");
+
+    SetType(20);   // the next device put on the same link
+    sim->ClearLog();
+    Headless().Scripted.Clear();
+    // The serial link offers Load after a run; F4 or a click on any link must not send.
+    EXPECT_EQ(form->LoadButton->Enabled(), GetParam() == TKind::Serial);
+    LoadAgain();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m50"});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m50");
+    EXPECT_TRUE(sim->Received().empty()) << "a byte reached a device that was not identified";
+    EXPECT_EQ(Programmed().size(), 1u);
+
+    InitAgain();
+    ASSERT_EQ(form->ConnectedType, 20);
+    const std::vector<uint8_t> file = FileFor(20);
+    OpenFile(file);
+    Headless().Scripted.Clear();
+    Load();
+    ASSERT_EQ(Programmed().size(), 2u);
+    EXPECT_EQ(Programmed()[1], file);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+}
+
+// Init empties the file labels, and the file goes with them: Load then does what it does before
+// any Open, until a file is opened again.
+TEST_P(EveryLink, InitForgetsTheOpenedFileTogetherWithItsLabels) {
+    InitAgain();
+    const std::vector<uint8_t> file = FileFor(7);
+    OpenFile(file);
+    ASSERT_EQ(form->FileLabel->Caption(), "fw.vdn");
+    InitAgain();
+    ASSERT_EQ(form->ConnectedType, 7);
+    EXPECT_EQ(form->FileLabel->Caption(), "");
+    EXPECT_EQ(form->VersionLabel->Caption(), "");
+    sim->ClearLog();
+    Headless().Scripted.Clear();
+    LoadAgain();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m50"});
+    EXPECT_TRUE(sim->Received().empty());
+    EXPECT_TRUE(Programmed().empty());
+
+    OpenFile(file);
+    Headless().Scripted.Clear();
+    Load();
+    ASSERT_EQ(Programmed().size(), 1u);
+    EXPECT_EQ(Programmed()[0], file);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(TKind::Serial, TKind::Module, TKind::Device), KindName);
 
 using ByLengthField = EveryLink;

@@ -31,7 +31,10 @@ struct Languages : ReprogWindow {
             BuildError = Folder->BuildLibrary("engmess.dll", {
                 {1000, "first"}, {1005, Repeat("щ", 160)}, {1571, "Reprog %s of %s"}, {1999, "last"}, {2000, "beyond"},
             }, {{"VELKR", Picture(0x00FF00)}});
-        if (BuildError.empty()) BuildError = Folder->BuildLibrary("turklng.dll", {{24, "USB portu"}});
+        // The language list translated (its text is string 29, its items 30 to 32).
+        if (BuildError.empty())
+            BuildError = Folder->BuildLibrary("turklng.dll",
+                                              {{24, "USB portu"}, {30, "İngilizce"}, {31, "Rusça"}, {32, "Türkçe"}});
         if (BuildError.empty())
             BuildError = Folder->BuildLibrary("rusmess.dll", {{1000, "первое"}}, {{"Tolvex", Picture(0x0000FF)}});
     }
@@ -61,6 +64,21 @@ TEST_F(Languages, EnglishReplacesTheMainWindowsTextsByTheirNumbers) {
         EXPECT_EQ(MessageTable[size_t(i)], expected.count(i) ? expected[i] : "") << "entry " << i;
     EXPECT_EQ(form->StatusBar1->SimpleText(), "Reprog v5_3 of 25.01.2011");
     EXPECT_EQ(form->Image1->Picture().Pixels, Picture(0x00FF00).Pixels);
+}
+
+// Each item of the translated list chooses its language: the setting keeps the words every
+// existing setting file holds.
+TEST_F(Languages, ATranslatedLanguageListStillChoosesTheLanguage) {
+    const char* const settings[] = {"English", "Russian", "Turkish"};
+    for (int item = 0; item < 3; ++item) {
+        Folder->SetLanguage("Turkish");
+        StartIn(*Folder);
+        ASSERT_EQ(form->LangCmB->Items()[item], (std::vector<std::string>{"İngilizce", "Rusça", "Türkçe"}[item]));
+        ASSERT_TRUE(form->LangCmB->UserSelect(item));
+        EXPECT_TRUE(Application->Terminated());
+        EXPECT_EQ(ReadLanguageSetting(), settings[item]) << "item " << item;
+        Stop();
+    }
 }
 
 TEST_F(Languages, WithoutALanguageTheDesignStays) {

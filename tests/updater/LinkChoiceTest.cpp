@@ -20,6 +20,7 @@ struct TChange {
     const char* Name;
     TWhere First;    // identified there (type 7)
     TWhere Second;   // chosen afterwards (type 20)
+    bool RadioOnly = false;   // the second link chosen by its radio button alone
 };
 
 void PrintTo(const TChange& c, std::ostream* os) { *os << c.Name; }
@@ -51,13 +52,18 @@ struct LinkChoice : Link, ::testing::WithParamInterface<TChange> {
         }
         return *usbs.emplace_back(std::make_unique<TSimUsbDevice>(type, 45));
     }
-    // Chooses the link as a person does, through the link group's controls.
-    void Choose(TWhere where) {
+    // Chooses the link as a person does, through the link group's controls; radioOnly leaves the
+    // drop-down list as it is.
+    void Choose(TWhere where, bool radioOnly = false) {
         TRadioButton* radio = where.Port ? form->COM : form->USB;
         if (!radio->Checked()) {
             ASSERT_TRUE(radio->UserClick());
         }
-        if (where.Port) {
+        if (radioOnly) {
+            // The list already names this link.
+            if (where.Port) ASSERT_EQ(form->PortNumber->ItemIndex() + 1, where.Port);
+            else ASSERT_EQ(form->USBtype->ItemIndex(), where.Module ? 1 : 0);
+        } else if (where.Port) {
             ASSERT_TRUE(form->PortNumber->UserSelect(where.Port - 1));
         } else {
             ASSERT_TRUE(form->USBtype->UserSelect(where.Module ? 1 : 0));
@@ -77,13 +83,13 @@ TEST_P(LinkChoice, AnIdentificationHoldsOnlyForTheLinkItWasMadeOn) {
     first.ClearLog();
     second.ClearLog();
 
-    Choose(c.Second);
+    Choose(c.Second, c.RadioOnly);
     // The device on the new link is unknown: Init is offered again, the type label is emptied.
     EXPECT_EQ(form->ConnectedType, 0);
     EXPECT_EQ(form->NeedInit, 1);
     EXPECT_TRUE(form->InitButton->Enabled());
     EXPECT_EQ(form->TypeLabel->Caption(), "");
-    if (c.Second.Port) {
+    if (c.Second.Port && !c.RadioOnly) {
         // The newly chosen port is opened at once.
         EXPECT_NE(form->ComHandle, nullptr);
         EXPECT_NE(form->ComHandle, INVALID_HANDLE_VALUE);
@@ -119,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TChange{"AnotherPortNumber", Port(3), Port(4)},
                       TChange{"FromTheUsbDeviceToCom", Device, Port(1)},
                       TChange{"FromComToTheUsbDevice", Port(3), Device},
-                      TChange{"FromTheUsbDeviceToTheModule", Device, Module}),
+                      TChange{"FromTheUsbDeviceToTheModule", Device, Module},
+                      // The drop-down lists keep their items: COM1 and the USB device, as at start.
+                      TChange{"ComRadioAloneFromTheUsbDevice", Device, Port(1), true},
+                      TChange{"UsbRadioAloneFromCom", Port(1), Device, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Choosing the same link again keeps its identification: the port is reopened and Load programs

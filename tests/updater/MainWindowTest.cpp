@@ -172,14 +172,20 @@ TEST_F(MainWindow, HelpOpensTheLanguagesHelpFileByBareName) {
     }
 }
 
-TEST_F(MainWindow, TheLogoLinksByTheShownLanguage) {
-    form->LangCmB->SetText("Russian");
-    ASSERT_TRUE(form->Image1->UserClick());
-    form->LangCmB->SetText("Russian ");
-    ASSERT_TRUE(form->Image1->UserClick());
-    ASSERT_EQ(launched.size(), 2u);
-    EXPECT_EQ(launched[0].back(), MakerWebAddress);
-    EXPECT_EQ(launched[1].back(), BrandWebAddress);
+// The logo links by the language in use, whatever the language list shows (its text can be typed).
+TEST_F(MainWindow, TheLogoLinksByTheLanguageInUse) {
+    struct Case { const char* setting; const char* shown; const char* address; };
+    for (const Case& c : {Case{"Russian", "Turkish", MakerWebAddress}, Case{"English", "Russian", BrandWebAddress},
+                          Case{"Turkish", "Russian", BrandWebAddress}}) {
+        folder.SetLanguage(std::string(c.setting));
+        StartIn(folder);
+        ASSERT_TRUE(form->LangCmB->UserType(c.shown));
+        launched.clear();
+        ASSERT_TRUE(form->Image1->UserClick());
+        ASSERT_EQ(launched.size(), 1u) << c.setting;
+        EXPECT_EQ(launched[0].back(), c.address) << c.setting;
+        Stop();
+    }
 }
 
 TEST_F(MainWindow, HintsGoToTheHiddenLabel) {

@@ -124,4 +124,32 @@ TEST_F(ModuleLink, AModuleThatCannotBeOpenedIsReported) {
     SetAdapterPath("");
 }
 
+// Closing the window during a run: the window drops the module's buffers, then closes it.
+TEST_F(ModuleLink, ClosingTheWindowDuringARunPurgesTheModuleBeforeClosingIt) {
+    Init();
+    const FT_HANDLE module = form->FtHandle;
+    ASSERT_NE(module, nullptr);
+    OpenFile(SerialFile(20, 2000));
+    ASSERT_TRUE(form->LoadButton->UserClick());
+    // The window serves the run's progress until the image is on its way.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (device->Received().size() < 40 && std::chrono::steady_clock::now() < until)
+        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(device->Received().size(), 40u);
+    ASSERT_TRUE(form->LinkRunning());
+
+    // The calls the window makes on the module; the thread's own do not count.
+    const std::thread::id window = std::this_thread::get_id();
+    std::vector<std::pair<std::string, ULONG>> calls;
+    WatchAdapterCalls([&](const std::string& call, FT_HANDLE handle, ULONG mask) {
+        if (handle == module && std::this_thread::get_id() == window) calls.emplace_back(call, mask);
+    });
+    form->UserClose();
+    WatchAdapterCalls(nullptr);
+    EXPECT_FALSE(form->LinkRunning());
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, ULONG>>{{"FT_Purge", FT_PURGE_RX | FT_PURGE_TX}, {"FT_Close", 0}}));
+    EXPECT_EQ(form->FtHandle, nullptr);
+    EXPECT_EQ(form->UsbAdapterUsed, 0);
+}
+
 }  // namespace

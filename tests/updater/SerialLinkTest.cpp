@@ -133,10 +133,11 @@ TEST_F(SerialLink, ProgrammingPacesType20InBlocksOf64AfterByte70) {
     EXPECT_EQ(device->Firmware()[0], file);
     // 50 ms after bytes 70, 134 and 198; the status byte comes at once, read 25 ms after the last.
     EXPECT_EQ(Gaps(device->Log()), (std::map<size_t, int64_t>{{70, 50}, {134, 50}, {198, 50}}));
-    // Each change of the label, from the "0%" that Load shows.
+    // Each change of the label, from the "0%" that Load shows, and back to 0 with the bar.
     std::vector<std::string> progress;
     for (int k = 8; k <= 200; k += 8) progress.push_back(std::to_string(k * 100 / 207) + "%");
     progress.push_back("100%");
+    progress.push_back("0%");
     EXPECT_EQ(recording.Shown, progress);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
     EXPECT_EQ(form->StatusBar1->SimpleText(), "m66");
@@ -154,18 +155,18 @@ TEST_F(SerialLink, OtherTypesWait5msAfterEvery8Bytes) {
     EXPECT_EQ(device->Received().size(), 16u);
     EXPECT_EQ(Gaps(device->Log()), (std::map<size_t, int64_t>{{8, 5}}));
     EXPECT_EQ(ClockMs() - start, 5 + 5 + 25);
-    EXPECT_EQ(recording.Shown, (std::vector<std::string>{"50%", "100%"}));
+    EXPECT_EQ(recording.Shown, (std::vector<std::string>{"50%", "100%", "0%"}));
 }
 
 TEST_F(SerialLink, ARefusedOrMissingFinalStatusFailsTheRun) {
-    Init();
-    OpenFile(SerialFile(7, 9));
     for (int status : {0x01, -1}) {
+        form->InitButton->SetEnabled(true);
+        Init();
+        OpenFile(SerialFile(7, 9));
         TLoaderFaults faults;
         faults.FinalStatus = status;
         device->SetFaults(faults);
         Headless().Scripted.Clear();
-        form->LoadButton->SetEnabled(true);
         Load();
         std::vector<std::string> boxes{"m63"};
         if (status < 0) boxes.insert(boxes.begin(), "m65");
