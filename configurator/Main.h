@@ -31,8 +31,9 @@ constexpr int SettingsImageSize = 128;
 // Puts value's decimal text (with "-" when negative) into text and returns it.
 std::string& NumberText(int32_t value, std::string& text);
 
-// The image that a settings file's lines 1 to 128 hold, each a byte value 0 to 255 in decimal. A
-// missing line raises EStringListError; a line that is not such a value raises EConvertError.
+// The image that a settings file's lines 1 to 128 hold, each an integer in decimal (taken as it is,
+// whatever its range). A missing line raises EStringListError; a line that is not an integer
+// raises EConvertError.
 SettingsImage ImageFromLines(const TStrings& lines);
 // A settings file holds the image's lines and then the model code.
 constexpr int SettingsFileLines = SettingsImageSize + 1;

@@ -148,12 +148,10 @@ std::string& NumberText(int32_t value, std::string& text) {
 }
 
 SettingsImage ImageFromLines(const TStrings& lines) {
+    // Any integer: ImageToForm takes each value as it comes (a time outside its list selects nothing),
+    // and a write sends what the controls then hold.
     SettingsImage image(SettingsImageSize);
-    for (int i = 0; i < SettingsImageSize; ++i) {
-        image[i] = StrToInt(lines[i]);
-        // Each value is one byte of the device's memory: any other would reach the device changed.
-        if (image[i] < 0 || image[i] > 255) throw EConvertError("'" + lines[i] + "' is not a valid byte value");
-    }
+    for (int i = 0; i < SettingsImageSize; ++i) image[i] = StrToInt(lines[i]);
     return image;
 }
 
@@ -328,9 +326,8 @@ void TMainForm::SaveButtonClick(TObject*) {
     lines.Clear();
     SettingsImage image = FormToImage();
     std::string text;
-    // The file keeps the bytes that a write would give the device (a time without a selection is
-    // -1 in the image), so that it always loads again.
-    for (int i = 0; i < SettingsImageSize; ++i) lines.Add(NumberText(image[i] & 255, text));
+    // The image as it is: a time without a selection stays -1 and loads again without one.
+    for (int i = 0; i < SettingsImageSize; ++i) lines.Add(NumberText(image[i], text));
     // Save is enabled only with a model chosen; a file always gets its model line, so it can be read back.
     lines.Add(DeviceModel == 2 ? "6" : "5");
     lines.SaveToFile(SaveDialog1->FileName);

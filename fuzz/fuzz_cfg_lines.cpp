@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const SettingsImage image = ImageFromLines(lines);
         if (image.size() != size_t(SettingsImageSize)) std::abort();
-        // Every value is a byte, and its line says so.
+        // Every value is the integer its line says.
         for (int i = 0; i < SettingsImageSize; ++i)
-            if (image[i] < 0 || image[i] > 255 || StrToInt(lines[i]) != image[i]) std::abort();
+            if (StrToInt(lines[i]) != image[i]) std::abort();
     } catch (const Exception&) {
     }
     return 0;

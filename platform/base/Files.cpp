@@ -50,6 +50,23 @@ FileStatus ReadUpTo(int fd, size_t limit, std::string& bytes, Stop stop) {
     }
 }
 
+// The file that path leads to through its symbolic links, a dangling last one included: a save
+// replaces that file and leaves the links as they are. A loop of links ends at the limit.
+std::string LinkTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || size_t(n) >= target.size()) return path;
+        target.resize(size_t(n));
+        const size_t slash = path.rfind('/');
+        if (target.empty() || target[0] == '/' || slash == std::string::npos) path = target;
+        else path = path.substr(0, slash + 1) + target;
+    }
+    return path;
+}
+
 }  // namespace
 
 FileBytes ReadRegularFile(const std::string& path, size_t maxBytes) {
@@ -98,18 +115,37 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 }
 
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
+    const std::string target = LinkTarget(path);
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
-    // A name of our own beside the target; O_EXCL keeps whatever else already has that name.
+    const bool replacing = ::stat(target.c_str(), &st) == 0;
+    if (replacing && !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    TFd dir;
+    dir.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0) return FileStatus::Unwritable;
+    // A short name of our own beside the target, so that it fits wherever the target's name fits;
+    // O_EXCL keeps whatever else already has that name. A file being replaced stays private until
+    // it has the old one's permissions.
     std::string temp;
     int raw = -1;
     for (int attempt = 0; raw < 0 && attempt < 100; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        temp = ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        raw = ::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                       replacing ? 0600 : 0666);
         if (raw < 0 && errno != EEXIST) return FileStatus::Unwritable;
     }
     if (raw < 0) return FileStatus::Unwritable;
     bool written = true;
+    if (replacing) {
+        // The old file's group where the user may give it (its bits may grant that group access),
+        // then its permission bits.
+        if (st.st_gid != ::getegid() && ::fchown(raw, uid_t(-1), st.st_gid) != 0) {
+            // Not a group of the user's: the file keeps the user's own.
+        }
+        if (::fchmod(raw, st.st_mode & 07777) != 0) written = false;
+    }
     for (size_t done = 0; written && done < bytes.size();) {
         const ssize_t n = ::write(raw, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -118,8 +154,8 @@ FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
     }
     // Some file systems report a failed write only when the file is closed.
     if (::close(raw) != 0) written = false;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!written || ::renameat(dir.Get(), temp.c_str(), dir.Get(), name.c_str()) != 0) {
+        ::unlinkat(dir.Get(), temp.c_str(), 0);
         return FileStatus::Unwritable;
     }
     return FileStatus::Ok;

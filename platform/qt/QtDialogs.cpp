@@ -65,7 +65,7 @@ bool RunFileDialog(TFileDialog& dialog, bool save) {
     if (!dialog.FileName.empty()) box.selectFile(proposed.fileName());
     for (;;) {
         if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-        std::string name = WithDefaultExt(StdStr(box.selectedFiles().first()), dialog.DefaultExt);
+        std::string name = DialogFileName(StdStr(box.selectedFiles().first()), dialog.DefaultExt, save);
         if (save && (dialog.Options & ofOverwritePrompt) && QFileInfo::exists(QStr(name))) {
             auto answer = QMessageBox::warning(&box, box.windowTitle(),
                                                QStr(name) + " already exists.\nDo you want to replace it?",

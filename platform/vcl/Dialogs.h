@@ -45,6 +45,10 @@ public:
 
 // The chosen name with DefaultExt added when it has no extension of its own.
 std::string WithDefaultExt(const std::string& fileName, const std::string& defaultExt);
+// The name a file dialog hands back for the name the user picked or typed. A save adds the default
+// extension as above. An open keeps the file picked as it is; only a name that names nothing gets
+// the extension, and only when the name with it names a file.
+std::string DialogFileName(const std::string& picked, const std::string& defaultExt, bool save);
 
 // The plain modal message box: the text, the application's title and an OK button.
 void ShowMessage(const std::string& text);

@@ -39,9 +39,19 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
     return true;
 }
 
+std::string QuotedPiece(const std::string& text) {
+    // Characters, not bytes: a cut never splits a UTF-8 sequence.
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (uint8_t(text[i]) & 0xC0) != 0x80;
+        if (starts && ++characters > QuotedCharacters) return text.substr(0, i) + "…";
+    }
+    return text;
+}
+
 int32_t StrToInt(const std::string& text) {
     int32_t v;
-    if (!TryStrToInt(text, v)) throw EConvertError("'" + text + "' is not a valid integer value");
+    if (!TryStrToInt(text, v)) throw EConvertError("'" + QuotedPiece(text) + "' is not a valid integer value");
     return v;
 }
 

@@ -24,8 +24,15 @@ class EThread : public Exception { using Exception::Exception; };
 // Raises EFCreateError, in the class library's words, unless writing path went well (Ok).
 void CheckFileCreated(FileStatus status, const std::string& path);
 
+// A text from outside (a file's line, a setting) as an error message quotes it: whole up to
+// QuotedCharacters characters, otherwise its first QuotedCharacters characters and "…". A message
+// must stay short to read and quick to lay out, whatever the file holds.
+constexpr size_t QuotedCharacters = 40;
+std::string QuotedPiece(const std::string& text);
+
 // Decimal (or "$"/"0x" hexadecimal) integer with optional sign and surrounding blanks, as the class
-// library reads it; anything else raises EConvertError "'<text>' is not a valid integer value".
+// library reads it; anything else raises EConvertError "'<text>' is not a valid integer value", the
+// text quoted by QuotedPiece.
 int32_t StrToInt(const std::string& text);
 bool TryStrToInt(const std::string& text, int32_t& value);
 int32_t StrToIntDef(const std::string& text, int32_t fallback);

@@ -1,6 +1,7 @@
 #include "platform/vcl/Widgetset.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -45,7 +46,7 @@ static bool RunFileDialog(TScriptedDialogs& s, Dialog& dialog, const char* kind)
     auto answer = s.FileAnswers.front();
     s.FileAnswers.pop_front();
     if (!answer) return false;
-    dialog.FileName = WithDefaultExt(*answer, dialog.DefaultExt);
+    dialog.FileName = DialogFileName(*answer, dialog.DefaultExt, std::string_view(kind) == "save");
     return true;
 }
 

@@ -163,12 +163,12 @@ TEST_F(Files, MalformedFilesShowTheErrorAndKeepEverySetting) {
         {"blank.cfg", with(0, ""), "'' is not a valid integer value."},
         {"huge.cfg", with(7, "99999999999"), "'99999999999' is not a valid integer value."},
         {"model.cfg", with(128, "five"), "'five' is not a valid integer value."},
-        // Each value is a byte: a time outside 0..255 would reach the device as another time.
-        {"time-1.cfg", with(82, "-1"), "'-1' is not a valid byte value."},
-        {"time256.cfg", with(82, "256"), "'256' is not a valid byte value."},
         {"time2^31.cfg", with(82, "2147483648"), "'2147483648' is not a valid integer value."},
         {"time2^40.cfg", with(82, "1099511627776"), "'1099511627776' is not a valid integer value."},
-        {"mask-1.cfg", with(64, "-1"), "'-1' is not a valid byte value."},
+        // A message quotes a short piece of what the file holds, in characters: 40 of them and "…".
+        {"word.cfg", with(3, Repeat("ш", 2'000'000)), "'" + Repeat("ш", 40) + "…' is not a valid integer value."},
+        {"digits.cfg", with(0, std::string(4'000'000, '7')), "'" + std::string(40, '7') + "…' is not a valid integer value."},
+        {"forty.cfg", with(1, Repeat("ж", 40)), "'" + Repeat("ж", 40) + "' is not a valid integer value."},
     };
     Demo(1);
     SelectDevice(3);
@@ -208,24 +208,58 @@ TEST_F(Files, AFileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(Files, ATimeWithoutASelectionIsSavedAsTheByteAWriteSendsAndLoadsAgain) {
+// A time with nothing selected is -1 in the image, and its line in the file says so: such a file
+// loads with nothing selected there and saves back the same lines. Any other value outside a time
+// list selects nothing either.
+TEST_F(Files, TimesWithNothingSelectedKeepTheirLinesAndLoadUnselected) {
     Demo(1);
-    // An image whose bytes were taken as signed: relay 5's open time 255 came as -1.
-    SettingsImage image = FactoryImage();
-    image[79 + 15] = -1;
-    form->ImageToForm(image);
-    ASSERT_EQ(Combo("TimeRzmk", 5)->ItemIndex(), -1);
-    SettingsImage sent = form->FormToImage();
-    for (int32_t& value : sent) value &= 255;   // what a write gives the device
-    ASSERT_EQ(sent[79 + 15], 255);
-    std::string path = Save("signed.cfg");
-    EXPECT_EQ(ReadBytes(path), FileOf(LinesOf(sent, "5")));
+    const char* const times[3] = {"TimeZmk", "TimeRzmk", "TimePeriod"};   // lines 79 + 3r, 80 + 3r, 81 + 3r
+    for (const std::vector<int32_t>& values : {std::vector<int32_t>{-1, -1, -1}, std::vector<int32_t>{300, -5, 256}}) {
+        SCOPED_TRACE(std::to_string(values[0]) + ", " + std::to_string(values[1]) + ", " + std::to_string(values[2]));
+        Factory();
+        SettingsImage image = form->FormToImage();
+        for (int r = 1; r <= 8; ++r)
+            for (int k = 0; k < 3; ++k) image[78 + 3 * r + k] = values[size_t(k)];
+        const std::string path = folder.Write("unset.cfg", FileOf(LinesOf(image, "5")));
+        Headless().Scripted.Clear();
+        Load(path);
+        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_EQ(form->MainStatusBar->SimpleText(), "message 8");
+        for (int r = 1; r <= 8; ++r)
+            for (const char* family : times) EXPECT_EQ(Combo(family, r)->ItemIndex(), -1) << family << r;
 
-    Factory();
-    Load(path);
+        for (int r = 1; r <= 8; ++r)
+            for (int k = 0; k < 3; ++k) image[78 + 3 * r + k] = -1;
+        EXPECT_EQ(ReadBytes(Save("again.cfg")), FileOf(LinesOf(image, "5")));
+    }
+}
+
+// Open takes the file picked, with or without an extension; the default extension helps only a
+// typed name that names no file.
+TEST_F(Files, TheFilePickedIsTheFileLoaded) {
+    Demo(1);
+    auto withSpeed = [&](int32_t speed) {
+        SettingsImage image = form->FormToImage();
+        image[49] = speed;
+        return FileOf(LinesOf(image, "5"));
+    };
+    folder.Write("472.cfg", withSpeed(18));
+    Load(folder.Write("472", withSpeed(72)));
     EXPECT_TRUE(BoxTexts().empty());
-    EXPECT_EQ(form->MainStatusBar->SimpleText(), "message 8");
-    EXPECT_EQ(ComboState("TimeRzmk", 5), "255");   // "пост."
+    EXPECT_EQ(form->SpeedLineRadioGroup->ItemIndex(), 1);   // "4800 бод", from "472"
+
+    Load(folder.Write("other.cfg", withSpeed(18)));
+    ASSERT_EQ(form->SpeedLineRadioGroup->ItemIndex(), 0);
+    fs::remove(folder.Dir / "472.cfg");
+    Load(folder.Path("472"));
+    EXPECT_EQ(form->SpeedLineRadioGroup->ItemIndex(), 1);
+
+    Load(folder.Path("other.cfg"));
+    ASSERT_EQ(form->SpeedLineRadioGroup->ItemIndex(), 0);
+    folder.Write("typed.cfg", withSpeed(72));
+    Load(folder.Path("typed"));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(form->SpeedLineRadioGroup->ItemIndex(), 1);
 }
 
 // Files that are not what they claim: the outcome a settings file gives, or the class library's

@@ -94,6 +94,31 @@ TEST_F(FirmwareFile, AGoodFileForTheIdentifiedDeviceIsShownAndEnablesLoad) {
     EXPECT_EQ(dialog.DefaultExt, "qlm");
 }
 
+// The file picked is the file opened, with or without an extension; the default extension helps
+// only a typed name that names no file.
+TEST_F(FirmwareFile, TheFilePickedIsTheFileOpened) {
+    form->ConnectedType = 7;
+    const std::vector<uint8_t> picked = File(7, 45);
+    Write("fw.qlm", File(7, 12));
+    Open(Write("fw", picked));
+    EXPECT_EQ(form->FileLabel->Caption(), "fw");
+    EXPECT_EQ(form->VersionLabel->Caption(), "4_5");
+    ASSERT_TRUE(form->Firmware);
+    EXPECT_EQ(std::vector<uint8_t>(form->Firmware->begin(), form->Firmware->end() - 7), picked);
+
+    // An extension-less file alone is a firmware file like any other.
+    fs::remove(folder.Dir / "fw.qlm");
+    Open(folder.Path("fw"));
+    EXPECT_TRUE(Headless().Scripted.Boxes.empty());
+    EXPECT_TRUE(form->LoadButton->Enabled());
+
+    // A name that names nothing: the one with the extension, when that is a file.
+    Write("typed.qlm", File(7, 12));
+    Open(folder.Path("typed"));
+    EXPECT_EQ(form->FileLabel->Caption(), "typed.qlm");
+    EXPECT_EQ(form->VersionLabel->Caption(), "1_2");
+}
+
 TEST_F(FirmwareFile, TheVersionByteIsShownWithAnUnderscoreBeforeItsLastDigit) {
     form->ConnectedType = 7;
     const std::vector<std::pair<int, std::string>> cases{{0, "0_0"}, {5, "5_0"}, {9, "9_0"}, {10, "1_0"},

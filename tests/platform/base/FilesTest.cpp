@@ -92,4 +92,47 @@ TEST_F(FilesTest, AWriteReplacesOnlyARegularFileAndLeavesNothingElse) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 4);
 }
 
+// A save keeps what the user had: a private file stays private, a link keeps leading to the file
+// it names (which gets the new bytes), and every name the system allows can be written.
+TEST_F(FilesTest, AWriteKeepsThePermissionsTheLinksAndAnyNameTheSystemAllows) {
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    for (mode_t kept : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+        const std::string path = Write("private", "old");
+        ASSERT_EQ(::chmod(path.c_str(), kept), 0);
+        EXPECT_EQ(WriteRegularFile(path, "new"), FileStatus::Ok);
+        EXPECT_EQ(ReadRegularFile(path, 100).Bytes, "new");
+        EXPECT_EQ(mode(path), kept) << std::oct << kept;
+    }
+
+    std::filesystem::create_directory(Path("kept"));
+    const std::string real = Write("kept/real.cfg", "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink("kept/real.cfg", Path("link.cfg"));        // relative
+    std::filesystem::create_symlink(Path("link.cfg"), Path("chain.cfg"));       // absolute, to a link
+    std::filesystem::create_symlink("kept/later.cfg", Path("dangling.cfg"));   // to no file yet
+    for (const char* link : {"link.cfg", "chain.cfg"}) {
+        EXPECT_EQ(WriteRegularFile(Path(link), link), FileStatus::Ok);
+        EXPECT_TRUE(std::filesystem::is_symlink(Path(link)));
+        EXPECT_EQ(ReadRegularFile(real, 100).Bytes, link);
+        EXPECT_EQ(mode(real), 0600u);
+    }
+    EXPECT_EQ(WriteRegularFile(Path("dangling.cfg"), "later"), FileStatus::Ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling.cfg")));
+    EXPECT_EQ(ReadRegularFile(Path("kept/later.cfg"), 100).Bytes, "later");
+
+    for (size_t length : {size_t(252), size_t(255)}) {
+        const std::string name = std::string(length - 4, 'n') + ".cfg";
+        EXPECT_EQ(WriteRegularFile(Path(name), "first"), FileStatus::Ok) << length;
+        EXPECT_EQ(WriteRegularFile(Path(name), "second"), FileStatus::Ok) << length;
+        EXPECT_EQ(ReadRegularFile(Path(name), 100).Bytes, "second");
+    }
+    // Nothing is left beside the files: private, the folder, three links, two long names.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 7);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("kept")), std::filesystem::directory_iterator()), 2);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -46,6 +47,19 @@ void Choose(QWidget* dialog, const char* name) {
     auto* fd = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(fd, nullptr);
     fd->selectFile(name);
+    static_cast<QDialog*>(fd)->accept();
+}
+
+// Types the exact name into the name field, replacing the name the dialog proposed, and accepts
+// it. (selectFile leaves the field alone while it has the focus, and the field's completion
+// would offer the longer names that begin alike.)
+void Pick(QWidget* dialog, const char* name) {
+    auto* fd = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(fd, nullptr);
+    auto* field = fd->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->setCompleter(nullptr);
+    field->setText(name);
     static_cast<QDialog*>(fd)->accept();
 }
 
@@ -153,6 +167,27 @@ TEST_F(FileDialogs, OverwritePromptComesAfterTheExtensionIsAdded) {
     script.Steps.push_back([](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
     EXPECT_FALSE(save->Execute());
     EXPECT_EQ(script.Seen, (std::vector<QString>{"QFileDialog", "QMessageBox", "QFileDialog"}));
+}
+
+// An open dialog hands back the file picked, as it is: the default extension goes only to a typed
+// name that names no file when the name with it does.
+TEST_F(FileDialogs, OpenDialogReturnsTheFilePicked) {
+    auto* open = new TOpenDialog(save->Owner());
+    open->Filter = "Файлы прошивки (*.vdn)|*.vdn|Все файлы|*.*";
+    open->DefaultExt = "qlm";
+    open->InitialDir = StdStr(dir.path());
+    for (const char* name : {"fw", "fw.qlm", "typed.qlm"}) QFile(Path(name)).open(QIODevice::WriteOnly);
+    struct Case { unsigned options; const char* typed; const char* opened; };
+    for (const Case& c : {Case{ofFileMustExist, "fw", "fw"}, Case{ofFileMustExist, "fw.qlm", "fw.qlm"},
+                          Case{0, "fw", "fw"}, Case{0, "typed", "typed.qlm"},
+                          Case{0, "none", "none"}}) {
+        open->Options = c.options;
+        open->FileName.clear();   // a dialog that proposes no file: nothing selected but the pick
+        TDialogScript script;
+        script.Steps.push_back([&](QWidget* w) { Pick(w, c.typed); });
+        ASSERT_TRUE(open->Execute()) << c.typed;
+        EXPECT_EQ(open->FileName, StdStr(Path(c.opened))) << c.typed;
+    }
 }
 
 TEST(QtConvert, FileFiltersHintsColoursAndKeys) {
