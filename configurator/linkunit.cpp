@@ -174,12 +174,22 @@ void TLinkThread::Wait(DWORD ms) {
 bool TLinkThread::SendDataFrame() {
     const TDataFrame frame = DataFrame(FData);
     for (int i = 0; i < int(frame.size()); ++i) {
-        if (!WriteByte(frame[i])) return false;
+        if (!WriteByte(frame[i])) {
+            WriteFailed();
+            return false;
+        }
         ReadEcho();
         ReportProgress(Progress(i + 1));
         Wait(5);
     }
     return true;
+}
+
+void TLinkThread::WriteFailed() {
+    if (FCancelled) return;
+    ReportState(LinkRefused);
+    GiveUpLink();
+    TransferFailed();
 }
 
 void TLinkThread::SendAnswer(uint8_t byte) {
@@ -290,12 +300,15 @@ void TLinkThread::Identify() {
 
 bool TLinkThread::SendCommand() {
     if (Terminated()) return false;
-    if (!SendCommandFrame(CommandFrame(FCommand))) return false;
+    if (!SendCommandFrame(CommandFrame(FCommand))) {
+        WriteFailed();
+        return false;
+    }
     if (Terminated()) return false;
     Wait(1000);
     if (ReadByte() != 0x00) {
         ReportState(LinkRefused);
-        CommandRefused();
+        GiveUpLink();
         return false;
     }
     return !Terminated();

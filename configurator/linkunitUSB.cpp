@@ -87,10 +87,7 @@ void TUsbThread::EndIdentification(bool identified) {
     else OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
 }
 
-bool TUsbThread::SendCommandFrame(const TShortFrame& frame) {
-    WriteBytes(frame.data(), 4);   // its status is not acted on
-    return true;
-}
+bool TUsbThread::SendCommandFrame(const TShortFrame& frame) { return WriteBytes(frame.data(), 4); }
 
 void TUsbThread::WriteImage() {
     ReportProgress(0);

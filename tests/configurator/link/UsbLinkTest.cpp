@@ -162,14 +162,14 @@ TEST_F(UsbLink, ReadsTheImageIntoTheWindow) {
     EXPECT_NE(form->FtHandle, nullptr);
 }
 
-// Write with an adapter that could not be opened: the thread runs on handle 0, its first read fails
-// (entry 29, not the serial link's 27), the command counts as refused.
+// Write with an adapter that could not be opened: the thread runs on handle 0, where its command
+// cannot be written: a failed transfer, and Cancel to start again from.
 TEST_F(UsbLink, WriteWithoutAnAdapter) {
     Plug(TLine::Adapter);
     Identify();
     UnplugAdapter();
     Click(form->WriteButton);
-    EXPECT_EQ(ui.What(), (std::vector<std::string>{St(5), St(29), St(27)}));
+    EXPECT_EQ(ui.What(), (std::vector<std::string>{St(5), St(27), St(43)}));
     EXPECT_EQ(form->FtHandle, nullptr);
     EXPECT_EQ(Buttons(), "-c--SL");
 
