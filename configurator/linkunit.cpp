@@ -204,6 +204,11 @@ void TLinkThread::ReceiveImage() {
     const int missedBefore = FMissed;
     for (int i = 0; i < int(frame.size()); ++i) {
         frame[i] = ReadByte();
+        if (FReadGivenUp) {
+            ReportState(LinkRefused);
+            TransferFailed();
+            return;
+        }
         if (ReadTimeoutFlag) {
             ReadTimeoutFlag = false;
             TransferFailed();
@@ -252,8 +257,8 @@ void TLinkThread::NotifyEnded() {
         Synchronize([this] {
             TMainForm* w = MainForm;
             if (!w || !w->ForgetLinkThread(this) || FAbandoned || FCancelled) return;
-            // An operation that ended without giving the user a way on (a refused command, a failed
-            // or unacknowledged write, a transfer given up) leaves Cancel to start again from.
+            // An operation that ended without giving the user a way on (a refused command, a write
+            // that the device did not acknowledge over the adapter) leaves Cancel to start again from.
             bool anyLinkButton = w->ConnectButton->Enabled() || w->CancelButton->Enabled() ||
                                  w->WriteButton->Enabled() || w->ReadButton->Enabled();
             if (!anyLinkButton) w->CancelButton->SetEnabled(true);

@@ -140,6 +140,9 @@ protected:
     bool ReadTimeoutFlag = false;
     // Bytes that ReadByte did not get, whatever it reported.
     int FMissed = 0;
+    // Set by a ReadByte that gives up at a byte that did not come (the adapter's read time-out): the
+    // read of the data frame ends there as failed.
+    bool FReadGivenUp = false;
 
 private:
     const int FReadFailEntry;

@@ -35,8 +35,10 @@ uint8_t TUsbThread::ReadByte() {
         return 0xFF;
     }
     if (got == 1) return byte;
-    // The read time-out passed: the operation is over, without a report of its own.
+    // The read time-out passed: the operation is over, without a report of its own; a read of the
+    // data frame reports it as failed.
     ++FMissed;
+    FReadGivenUp = true;
     Terminate();
     return 0xFF;
 }

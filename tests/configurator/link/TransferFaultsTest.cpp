@@ -109,14 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The checksum byte never comes and 0xFF would match: refused all the same.
         TFault{"SerialMissingByteThatWouldMatch", S, false, SilentAfter(130), kTwice, {0xFF}, false, 0,
                ImageWithChecksumFF()},
-        // USB: a missing byte ends the operation silently; the adapter is closed after a refusal.
+        // USB: the adapter is closed after a refusal; a read ends as failed at the first byte that
+        // does not come within the read time-out, and nothing is sent back.
         TFault{"UsbCommandRefused", U, true, CommandAck(0xFF), {St(27)}, {}, true},
         TFault{"UsbNoCommandAck", U, false, CommandAck(-1), {St(27)}, {}, true},
         TFault{"UsbWriteRefused", U, true, DataAck(0xFF), {St(27)}, {}, true, 100},
         TFault{"UsbNoWriteAck", U, true, DataAck(-1), {St(27)}, {}, true, 100},
         TFault{"UsbWrongChecksum", U, false, kWrongChecksum, kFailed, {0xFF}},
-        TFault{"UsbSilentDevice", U, false, SilentAfter(0), {}, {}, false, 100},
-        TFault{"UsbMissingByteThatWouldMatch", U, false, SilentAfter(130), {}, {}, false, 100,
+        TFault{"UsbSilentDevice", U, false, SilentAfter(0), kFailed, {}},
+        TFault{"UsbMissingByteThatWouldMatch", U, false, SilentAfter(130), kFailed, {}, false, 0,
                ImageWithChecksumFF()}),
     [](const auto& info) { return std::string(info.param.name); });
 
