@@ -131,15 +131,18 @@ void TMainForm::ReadButtonClick(TObject*) {
 }
 
 void TMainForm::CancelButtonClick(TObject*) {
-    if (USB->Checked()) {
+    // The link radios stay usable while a thread works: a link whose thread runs is stopped and
+    // closed whichever link is chosen now.
+    if (USB->Checked() || UsbThread) {
         if (UsbThread) UsbThread->Cancel();
         if (FtHandle != nullptr) {
             FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
             FT_Close(FtHandle);
         }
         FtHandle = nullptr;
-    } else if (COM->Checked()) {
-        PortNumber->SetEnabled(true);
+    }
+    if (COM->Checked() || ComThread) {
+        if (COM->Checked()) PortNumber->SetEnabled(true);
         if (ComThread) ComThread->Cancel();
         CloseHandle(ComHandle);
     }

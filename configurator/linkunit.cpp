@@ -174,12 +174,22 @@ void TLinkThread::Wait(DWORD ms) {
 bool TLinkThread::SendDataFrame() {
     const TDataFrame frame = DataFrame(FData);
     for (int i = 0; i < int(frame.size()); ++i) {
-        if (!WriteByte(frame[i])) return false;
+        if (!WriteByte(frame[i])) {
+            WriteFailed();
+            return false;
+        }
         ReadEcho();
         ReportProgress(Progress(i + 1));
         Wait(5);
     }
     return true;
+}
+
+void TLinkThread::WriteFailed() {
+    if (FCancelled) return;
+    ReportState(LinkRefused);
+    GiveUpLink();
+    TransferFailed();
 }
 
 void TLinkThread::SendAnswer(uint8_t byte) {
@@ -194,6 +204,11 @@ void TLinkThread::ReceiveImage() {
     const int missedBefore = FMissed;
     for (int i = 0; i < int(frame.size()); ++i) {
         frame[i] = ReadByte();
+        if (FReadGivenUp) {
+            ReportState(LinkRefused);
+            TransferFailed();
+            return;
+        }
         if (ReadTimeoutFlag) {
             ReadTimeoutFlag = false;
             TransferFailed();
@@ -242,8 +257,8 @@ void TLinkThread::NotifyEnded() {
         Synchronize([this] {
             TMainForm* w = MainForm;
             if (!w || !w->ForgetLinkThread(this) || FAbandoned || FCancelled) return;
-            // An operation that ended without giving the user a way on (a refused command, a failed
-            // or unacknowledged write, a transfer given up) leaves Cancel to start again from.
+            // An operation that ended without giving the user a way on (a refused command, a write
+            // that the device did not acknowledge over the adapter) leaves Cancel to start again from.
             bool anyLinkButton = w->ConnectButton->Enabled() || w->CancelButton->Enabled() ||
                                  w->WriteButton->Enabled() || w->ReadButton->Enabled();
             if (!anyLinkButton) w->CancelButton->SetEnabled(true);
@@ -290,12 +305,15 @@ void TLinkThread::Identify() {
 
 bool TLinkThread::SendCommand() {
     if (Terminated()) return false;
-    if (!SendCommandFrame(CommandFrame(FCommand))) return false;
+    if (!SendCommandFrame(CommandFrame(FCommand))) {
+        WriteFailed();
+        return false;
+    }
     if (Terminated()) return false;
     Wait(1000);
     if (ReadByte() != 0x00) {
         ReportState(LinkRefused);
-        CommandRefused();
+        GiveUpLink();
         return false;
     }
     return !Terminated();

@@ -78,7 +78,8 @@ protected:
     void Execute() override;
     // Up to ten attempts, the verdict on the answer's model code, and the link's end.
     void Identify();
-    // The command frame and its acknowledgement; true when the transfer may follow.
+    // The command frame and its acknowledgement; true when the transfer may follow. A failed write
+    // is reported.
     bool SendCommand();
     virtual void WriteImage() = 0;
 
@@ -93,8 +94,8 @@ protected:
     virtual void EndIdentification(bool identified) = 0;
     // The command frame out; false when a write failed.
     virtual bool SendCommandFrame(const TShortFrame& frame) = 0;
-    // The link's answer to a refused command.
-    virtual void CommandRefused() {}
+    // The link's answer to a refused command or to a write that could not go on.
+    virtual void GiveUpLink() {}
 
     // The link's transport: one read call of n bytes within the link's time-outs (false when the
     // call failed; got is what came), and one write call (true only when every byte went).
@@ -116,8 +117,12 @@ protected:
     // The waits that pace the link.
     void Wait(DWORD ms);
 
-    // The data frame out, byte by byte with progress; false when a write failed.
+    // The data frame out, byte by byte with progress; false when a write failed (reported).
     bool SendDataFrame();
+    // A write that could not go on in a transfer (the call failed, or the line did not take the
+    // bytes in time): a failed transfer, as an unacknowledged write is. Nothing once the user has
+    // broken the link: the window already says so.
+    void WriteFailed();
     // The data frame in, checked, answered and shown (the read after an accepted command).
     void ReceiveImage();
     // WriteByte, then the echo.
@@ -135,6 +140,9 @@ protected:
     bool ReadTimeoutFlag = false;
     // Bytes that ReadByte did not get, whatever it reported.
     int FMissed = 0;
+    // Set by a ReadByte that gives up at a byte that did not come (the adapter's read time-out): the
+    // read of the data frame ends there as failed.
+    bool FReadGivenUp = false;
 
 private:
     const int FReadFailEntry;

@@ -35,8 +35,10 @@ uint8_t TUsbThread::ReadByte() {
         return 0xFF;
     }
     if (got == 1) return byte;
-    // The read time-out passed: the operation is over, without a report of its own.
+    // The read time-out passed: the operation is over, without a report of its own; a read of the
+    // data frame reports it as failed.
     ++FMissed;
+    FReadGivenUp = true;
     Terminate();
     return 0xFF;
 }
@@ -87,10 +89,7 @@ void TUsbThread::EndIdentification(bool identified) {
     else OnMainThread([](TMainForm& w) { w.PageControl1->SetEnabled(true); });
 }
 
-bool TUsbThread::SendCommandFrame(const TShortFrame& frame) {
-    WriteBytes(frame.data(), 4);   // its status is not acted on
-    return true;
-}
+bool TUsbThread::SendCommandFrame(const TShortFrame& frame) { return WriteBytes(frame.data(), 4); }
 
 void TUsbThread::WriteImage() {
     ReportProgress(0);

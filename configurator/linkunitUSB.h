@@ -29,7 +29,8 @@ protected:
     // A known model: the adapter is released; an unknown one leaves it open for the next identification.
     void EndIdentification(bool identified) override;
     bool SendCommandFrame(const TShortFrame& frame) override;
-    void CommandRefused() override { ReleaseAdapter(false); }
+    // The adapter is let go, so that the next operation opens it again.
+    void GiveUpLink() override { ReleaseAdapter(false); }
     void WriteImage() override;
 
 private:

@@ -77,13 +77,19 @@ void TSimDevice::FillLine() {
     const int flags = ::fcntl(FPortFd, F_GETFL);
     ::fcntl(FPortFd, F_SETFL, flags | O_NONBLOCK);
     const uint8_t filler[256] = {};
-    for (;;) {
-        const ssize_t k = FTransport == TSimTransport::Memory
-                              ? ::send(FPortFd, filler, sizeof filler, MSG_DONTWAIT | MSG_NOSIGNAL)
-                              : ::write(FPortFd, filler, sizeof filler);
-        if (k > 0 || (k < 0 && errno == EINTR)) continue;
-        break;
-    }
+    auto fill = [&] {
+        size_t went = 0;
+        for (;;) {
+            const ssize_t k = FTransport == TSimTransport::Memory
+                                  ? ::send(FPortFd, filler, sizeof filler, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                  : ::write(FPortFd, filler, sizeof filler);
+            if (k > 0) went += size_t(k);
+            else if (k >= 0 || errno != EINTR) return went;
+        }
+    };
+    // A pty hands what it holds on to the far end's line discipline a moment later, which makes room
+    // again: full is when a pause has made no room.
+    while (fill() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::fcntl(FPortFd, F_SETFL, flags);
 }
 

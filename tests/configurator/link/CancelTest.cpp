@@ -20,6 +20,8 @@ struct TCancelCase {
     // otherwise the handler is called as the window's own code would.
     bool byUser;
     std::vector<std::string> after;   // shown after the Cancel text, when exactly known
+    // The other link's radio is clicked before Cancel: the radios stay usable while a thread works.
+    bool otherLinkChosen = false;
 };
 
 void PrintTo(const TCancelCase& c, std::ostream* os) { *os << c.name; }
@@ -62,7 +64,15 @@ TEST_P(CancelDuring, LeavesTheWindowAsCancelDoes) {
         when = [&] { return serial ? ui.TransferFailures > 0 : ui.LastProgress >= 50; };
         break;
     }
+    // The handle the thread works on.
+    HANDLE port = nullptr;
+    FT_HANDLE adapter = nullptr;
     TPauseInWait pauseAt(when, [&] {
+        port = form->ComHandle;
+        adapter = form->FtHandle;
+        if (c.otherLinkChosen) {
+            ASSERT_TRUE((serial ? form->USB : form->COM)->UserClick());
+        }
         if (c.byUser) {
             ASSERT_TRUE(form->CancelButton->UserClick());
         } else {
@@ -93,19 +103,27 @@ TEST_P(CancelDuring, LeavesTheWindowAsCancelDoes) {
     EXPECT_TRUE(ui.Scripted.Boxes.empty());
     EXPECT_EQ(Buttons(), c.phase == TPhase::IdentifyWait ? "C-----" : "C---SL");
     EXPECT_EQ(form->pb1->Position(), 0);
-    EXPECT_EQ(form->PortNumber->Enabled(), serial);
+    EXPECT_EQ(form->PortNumber->Enabled(), form->COM->Checked());
     EXPECT_FALSE(form->WorkMode->Enabled());
     EXPECT_TRUE(form->PageControl1->Enabled());
     EXPECT_TRUE(form->Label73->Visible());
     EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_FALSE(PortOpen(form->ComHandle));
     EXPECT_EQ(form->FtHandle, nullptr);
+    if (serial) {
+        EXPECT_FALSE(PortOpen(port)) << "the thread's port is still open";
+    } else {
+        EXPECT_NE(FT_Purge(adapter, FT_PURGE_RX), FT_OK) << "the thread's adapter is still open";
+    }
     EXPECT_EQ(form->ComThread, nullptr);
     EXPECT_EQ(form->UsbThread, nullptr);
 
     // And the link can be set up again, once the device has given up the frame it was receiving.
     device->SetFaults({});
     AdvanceFastClock(5000);
+    if (c.otherLinkChosen) {
+        ASSERT_TRUE((serial ? form->COM : form->USB)->UserClick());
+    }
     Click(form->ConnectButton);
     EXPECT_EQ(Buttons(), "-cWRSL");
 }
@@ -123,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         TCancelCase{"SerialMidWrite", TLine::Serial, TPhase::MidWrite, false, {St(27)}},
         TCancelCase{"UsbMidWrite", TLine::Adapter, TPhase::MidWrite, false, {}},
         TCancelCase{"SerialMidRead", TLine::Serial, TPhase::MidRead, true, {}},
-        TCancelCase{"UsbMidRead", TLine::Adapter, TPhase::MidRead, false, {}}),
+        TCancelCase{"UsbMidRead", TLine::Adapter, TPhase::MidRead, false, {}},
+        // Cancel stops the link that runs, whichever is chosen now.
+        TCancelCase{"UsbIdentifyWaitComChosen", TLine::Adapter, TPhase::IdentifyWait, true, {Attempt(2), St(42)}, true},
+        TCancelCase{"SerialIdentifyWaitUsbChosen", TLine::Serial, TPhase::IdentifyWait, true, {Attempt(2), St(42)},
+                    true},
+        TCancelCase{"SerialMidReadUsbChosen", TLine::Serial, TPhase::MidRead, true, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using CancelAfter = LinkTest;

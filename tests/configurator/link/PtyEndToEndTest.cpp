@@ -145,6 +145,36 @@ TEST_F(PtyAdapter, EveryIdentificationDeliversItsVerdict) {
     EXPECT_EQ(verdicts, Bytes(verdicts.size(), 0x00));
 }
 
+class PtyFaults : public LinkTest {
+protected:
+    PtyFaults() : LinkTest(false) {}
+};
+
+// In real time through termios: a device that stops taking bytes in the middle of a write leaves the
+// line full and the next byte's write time-out passes, and an adapter read whose device falls silent
+// meets the adapter's read time-out; each ends as a failed transfer with Cancel to go on from.
+TEST_F(PtyFaults, AStalledWriteAndASilentAdapterReadEndAsFailedTransfers) {
+    struct Case { TLine line; bool write; };
+    for (const Case& c : {Case{TLine::Serial, true}, Case{TLine::Adapter, true}, Case{TLine::Adapter, false}}) {
+        SCOPED_TRACE(std::string(c.line == TLine::Serial ? "serial " : "usb ") + (c.write ? "write" : "read"));
+        Plug(c.line, TSim47x::Model472, TSimTransport::Pty);
+        Identify();
+        const SettingsImage before = form->FormToImage();
+        if (c.write) device->StallAfter(kWriteCommand.size() + 20);
+        else device->SetFaults(Faults([](T47xFaults& f) { f.SilentAfter = 10; }));
+        Click(c.write ? form->WriteButton : form->ReadButton);
+
+        EXPECT_EQ(ui.What(), (std::vector<std::string>{St(c.write ? 5 : 6), St(27), St(43)}));
+        EXPECT_EQ(device->Received().size(), c.write ? kWriteCommand.size() + 20 : kReadCommand.size());
+        EXPECT_EQ(form->pb1->Position(), 0);
+        EXPECT_EQ(form->FormToImage(), before);
+        EXPECT_EQ(Buttons(), "-c--SL");
+        Click(form->CancelButton);
+        EXPECT_EQ(Buttons(), "C---SL");
+        device.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, PtyEndToEnd,
                          ::testing::Values(TEndToEnd{TSim47x::TLine::Serial, TSim47x::Model472, "Serial472"},
                                            TEndToEnd{TSim47x::TLine::Serial, TSim47x::Model471, "Serial471"},

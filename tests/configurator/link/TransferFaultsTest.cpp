@@ -109,14 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The checksum byte never comes and 0xFF would match: refused all the same.
         TFault{"SerialMissingByteThatWouldMatch", S, false, SilentAfter(130), kTwice, {0xFF}, false, 0,
                ImageWithChecksumFF()},
-        // USB: a missing byte ends the operation silently; the adapter is closed after a refusal.
+        // USB: the adapter is closed after a refusal; a read ends as failed at the first byte that
+        // does not come within the read time-out, and nothing is sent back.
         TFault{"UsbCommandRefused", U, true, CommandAck(0xFF), {St(27)}, {}, true},
         TFault{"UsbNoCommandAck", U, false, CommandAck(-1), {St(27)}, {}, true},
         TFault{"UsbWriteRefused", U, true, DataAck(0xFF), {St(27)}, {}, true, 100},
         TFault{"UsbNoWriteAck", U, true, DataAck(-1), {St(27)}, {}, true, 100},
         TFault{"UsbWrongChecksum", U, false, kWrongChecksum, kFailed, {0xFF}},
-        TFault{"UsbSilentDevice", U, false, SilentAfter(0), {}, {}, false, 100},
-        TFault{"UsbMissingByteThatWouldMatch", U, false, SilentAfter(130), {}, {}, false, 100,
+        TFault{"UsbSilentDevice", U, false, SilentAfter(0), kFailed, {}},
+        TFault{"UsbMissingByteThatWouldMatch", U, false, SilentAfter(130), kFailed, {}, false, 0,
                ImageWithChecksumFF()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -126,46 +127,51 @@ INSTANTIATE_TEST_SUITE_P(
 namespace linktest {
 namespace {
 
-// The write cannot go on in the middle of the frame, because the port or adapter goes away (a
-// USB-serial cable pulled out) or because the device stops taking bytes and the line fills: the
-// byte that cannot go (a failed write, or one whose time-out passed before it went) ends the write
-// without a word, no byte after it is sent, and Cancel is left to start again from.
-TEST_F(LinkTest, AWriteThatCannotGoOnEndsSilentlyLeavingCancel) {
-    for (bool stalls : {false, true})
+// The write cannot go on, because the port or adapter goes away (a USB-serial cable pulled out) or
+// because the device stops taking bytes and the line fills, in the command or in the data frame: the
+// byte that cannot go (a failed write, or one whose time-out passed before it went) ends the write as
+// a failed transfer, as an unacknowledged one does: the transfer error, 500 ms later the bar back to
+// 0 and the transfer failure, and Cancel to start again from. No byte after it is sent; the adapter
+// is let go so that the next operation opens it again.
+TEST_F(LinkTest, AWriteThatCannotGoOnIsAFailedTransfer) {
+    enum class TCut { StallsAtTheCommand, StallsInTheFrame, PortLostInTheFrame };
+    for (TCut cut : {TCut::StallsAtTheCommand, TCut::StallsInTheFrame, TCut::PortLostInTheFrame})
         for (TLine line : {TLine::Serial, TLine::Adapter}) {
-            SCOPED_TRACE(std::string(line == TLine::Serial ? "serial, " : "usb, ") +
-                         (stalls ? "device stalls" : "port lost"));
+            const char* names[] = {"device stalls at the command", "device stalls in the frame", "port lost"};
+            SCOPED_TRACE(std::string(line == TLine::Serial ? "serial, " : "usb, ") + names[int(cut)]);
             Plug(line);
             Identify();
             TPauseInWait lose(
                 [&] {
                     auto t = ReceivedTimes();
-                    return !stalls && t.size() >= 40 && ClockMs() > t[39];
+                    return cut == TCut::PortLostInTheFrame && t.size() >= 40 && ClockMs() > t[39];
                 },
                 [&] {
                     if (line == TLine::Serial) CloseHandle(form->ComHandle);
                     else FT_Close(form->FtHandle);
                 });
-            if (stalls) device->StallAfter(kWriteCommand.size() + 20);
+            const size_t taken = cut == TCut::StallsAtTheCommand ? 0 : kWriteCommand.size() + 20;
+            if (cut != TCut::PortLostInTheFrame) device->StallAfter(taken);
             pause = &lose;
             Click(form->WriteButton);
             pause = nullptr;
-            auto shown = ui.What();
-            EXPECT_EQ(shown.front(), St(5));
-            if (stalls) {
-                EXPECT_EQ(device->Received().size(), kWriteCommand.size() + 20);
-                EXPECT_EQ(shown.size(), 1u);
-            } else {
+
+            std::vector<std::string> shown = ui.What();
+            if (cut == TCut::PortLostInTheFrame) {
                 ASSERT_TRUE(lose.Done());
                 EXPECT_LT(device->Received().size(), 135u);
                 // On the serial line the echo of the byte in flight may be lost first.
-                if (line == TLine::Serial && shown.size() == 2) {
-                    EXPECT_EQ(shown.back(), St(27));
-                } else {
-                    EXPECT_EQ(shown.size(), 1u);
-                }
+                if (line == TLine::Serial && shown.size() == 4) shown.erase(shown.begin() + 1);
+            } else {
+                EXPECT_EQ(device->Received().size(), taken);
             }
+            ASSERT_EQ(shown, (std::vector<std::string>{St(5), St(27), St(43)}));
+            EXPECT_EQ(ui.Shown.back().Time - ui.Shown[ui.Shown.size() - 2].Time, 500);
+            EXPECT_EQ(form->pb1->Position(), 0);
             EXPECT_EQ(Buttons(), "-c--SL");
+            if (line == TLine::Adapter) {
+                EXPECT_EQ(form->FtHandle, nullptr);
+            }
             Click(form->CancelButton);
             EXPECT_EQ(Buttons(), "C---SL");
             device.reset();

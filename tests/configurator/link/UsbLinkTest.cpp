@@ -162,14 +162,38 @@ TEST_F(UsbLink, ReadsTheImageIntoTheWindow) {
     EXPECT_NE(form->FtHandle, nullptr);
 }
 
-// Write with an adapter that could not be opened: the thread runs on handle 0, its first read fails
-// (entry 29, not the serial link's 27), the command counts as refused.
+// A device that falls silent in the middle of its frame: the read ends at the first byte that does
+// not come within the adapter's 100 ms read time-out: the transfer error, 500 ms later the bar back
+// to 0 and the transfer failure. Nothing reaches the window or the device; the adapter stays open.
+TEST_F(UsbLink, AReadEndsAsFailedAtTheFirstByteThatDoesNotCome) {
+    Plug(TLine::Adapter);
+    Identify();
+    const SettingsImage before = form->FormToImage();
+    device->SetFaults(Faults([](T47xFaults& f) { f.SilentAfter = 60; }));
+    Click(form->ReadButton);
+
+    EXPECT_EQ(ui.What(), (std::vector<std::string>{St(6), St(27), St(43)}));
+    std::vector<int> positions;
+    for (int p = 1; p <= 60 * 100 / 130; ++p) positions.push_back(p);
+    positions.push_back(0);
+    ASSERT_EQ(Positions(ui), positions);
+    // After the 60th byte: the 30 ms wait, its progress, then the read of the 61st.
+    EXPECT_EQ(ui.TimeOf(St(27)) - ui.Progress[positions.size() - 2].first, 100);
+    EXPECT_EQ(ui.TimeOf(St(43)) - ui.TimeOf(St(27)), 500);
+    EXPECT_EQ(form->FormToImage(), before);
+    EXPECT_EQ(device->Received(), kReadCommand) << "nothing is sent back";
+    EXPECT_EQ(Buttons(), "-c--SL");
+    EXPECT_NE(form->FtHandle, nullptr);
+}
+
+// Write with an adapter that could not be opened: the thread runs on handle 0, where its command
+// cannot be written: a failed transfer, and Cancel to start again from.
 TEST_F(UsbLink, WriteWithoutAnAdapter) {
     Plug(TLine::Adapter);
     Identify();
     UnplugAdapter();
     Click(form->WriteButton);
-    EXPECT_EQ(ui.What(), (std::vector<std::string>{St(5), St(29), St(27)}));
+    EXPECT_EQ(ui.What(), (std::vector<std::string>{St(5), St(27), St(43)}));
     EXPECT_EQ(form->FtHandle, nullptr);
     EXPECT_EQ(Buttons(), "-c--SL");
 
