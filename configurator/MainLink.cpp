@@ -131,21 +131,17 @@ void TMainForm::ReadButtonClick(TObject*) {
 }
 
 void TMainForm::CancelButtonClick(TObject*) {
-    // The link radios stay usable while a thread works: a link whose thread runs is stopped and
-    // closed whichever link is chosen now.
-    if (USB->Checked() || UsbThread) {
-        if (UsbThread) UsbThread->Cancel();
-        if (FtHandle != nullptr) {
-            FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
-            FT_Close(FtHandle);
-        }
-        FtHandle = nullptr;
+    // Both links, whichever is chosen now: the link radios stay usable while a thread works, and a
+    // port left open would refuse the next connection.
+    if (UsbThread) UsbThread->Cancel();
+    if (FtHandle != nullptr) {
+        FT_Purge(FtHandle, FT_PURGE_RX | FT_PURGE_TX);
+        FT_Close(FtHandle);
     }
-    if (COM->Checked() || ComThread) {
-        if (COM->Checked()) PortNumber->SetEnabled(true);
-        if (ComThread) ComThread->Cancel();
-        CloseHandle(ComHandle);
-    }
+    FtHandle = nullptr;
+    if (COM->Checked()) PortNumber->SetEnabled(true);
+    if (ComThread) ComThread->Cancel();
+    CloseHandle(ComHandle);
     Screen->SetCursor(crDefault);
     pb1->SetPosition(0);
     MainStatusBar->SetSimpleText("Связь с прибором прервана");

@@ -151,19 +151,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 using CancelAfter = LinkTest;
 
-// The usual case: the identification has ended, the serial port is still open.
+// The usual case: the identification has ended, the serial port is still open. It is closed also
+// when the USB link has been chosen since: left open, it would refuse the next connection.
 TEST_F(CancelAfter, IdentificationClosesTheSerialPortAndOffersOnlyConnect) {
-    Plug(TLine::Serial);
-    Identify();
-    HANDLE port = form->ComHandle;
-    ASSERT_TRUE(PortOpen(port));
-    form->pb1->SetPosition(40);
-    Click(form->CancelButton);
-    EXPECT_FALSE(PortOpen(port));
-    EXPECT_EQ(ui.What(), std::vector<std::string>{kBroken});
-    EXPECT_EQ(Buttons(), "C---SL");
-    EXPECT_EQ(form->pb1->Position(), 0);
-    EXPECT_TRUE(form->PortNumber->Enabled());
+    for (bool usbChosen : {false, true}) {
+        SCOPED_TRACE(usbChosen ? "USB chosen since" : "COM chosen");
+        Plug(TLine::Serial);
+        Identify();
+        HANDLE port = form->ComHandle;
+        ASSERT_TRUE(PortOpen(port));
+        if (usbChosen) {
+            ASSERT_TRUE(form->USB->UserClick());
+        }
+        form->pb1->SetPosition(40);
+        Click(form->CancelButton);
+        EXPECT_FALSE(PortOpen(port));
+        EXPECT_EQ(ui.What(), std::vector<std::string>{kBroken});
+        EXPECT_EQ(Buttons(), "C---SL");
+        EXPECT_EQ(form->pb1->Position(), 0);
+        EXPECT_EQ(form->PortNumber->Enabled(), !usbChosen);
+        device.reset();
+        ui.Shown.clear();
+    }
 }
 
 // A cancelled identification still finishing beside the next one closes only its own port.
