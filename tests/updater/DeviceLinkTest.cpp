@@ -220,10 +220,7 @@ TEST_F(RealTimeDeviceLink, TheWindowClosedWhileAWriteWaitsForAStalledDeviceEndsT
     Headless().Scripted.Clear();
     device->StallAfter(20);
     ASSERT_TRUE(form->LoadButton->UserClick());
-    // The window serves the run's progress until the device has stopped taking bytes.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (device->Received().size() < 20 && std::chrono::steady_clock::now() < until)
-        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ServeUntil([&] { return device->Received().size() >= 20; });   // the device has stopped taking bytes
     ASSERT_EQ(device->Received().size(), 20u);
     ASSERT_TRUE(form->LinkRunning());
     const auto start = std::chrono::steady_clock::now();

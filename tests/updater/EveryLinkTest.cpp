@@ -83,6 +83,15 @@ struct EveryLink : Link, ::testing::WithParamInterface<TKind> {
     using Link::Programmed;
     std::vector<uint8_t> FileFor(uint8_t type) { return FileFor(*sim, type); }
     std::vector<std::vector<uint8_t>> Programmed() const { return Programmed(*sim); }
+    // Opens file and loads it: the device takes exactly the file, as its count-th image, and says so.
+    void LoadsExactly(const std::vector<uint8_t>& file, size_t count) {
+        OpenFile(file);
+        Headless().Scripted.Clear();
+        Load();
+        ASSERT_EQ(Programmed().size(), count);
+        EXPECT_EQ(Programmed().back(), file);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    }
     void InitAgain() {
         form->InitButton->SetEnabled(true);
         Init();
@@ -96,10 +105,7 @@ struct EveryLink : Link, ::testing::WithParamInterface<TKind> {
 TEST_P(EveryLink, AFileGoesOnlyToTheTypeOfDeviceIdentifiedLast) {
     InitAgain();
     const std::vector<uint8_t> file = FileFor(7);
-    OpenFile(file);
-    Load();
-    ASSERT_EQ(Programmed().size(), 1u);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    LoadsExactly(file, 1);
 
     // Another device on the same link: the type-7 image stays refused.
     SetType(20);
@@ -117,12 +123,7 @@ TEST_P(EveryLink, AFileGoesOnlyToTheTypeOfDeviceIdentifiedLast) {
     // The first device again, its file opened again: it gets exactly the file.
     SetType(7);
     InitAgain();
-    OpenFile(file);
-    Headless().Scripted.Clear();
-    Load();
-    ASSERT_EQ(Programmed().size(), 2u);
-    EXPECT_EQ(Programmed()[1], file);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    LoadsExactly(file, 2);
 }
 
 TEST_P(EveryLink, AnAnswerWithAByteMissingIdentifiesNothing) {
@@ -211,10 +212,7 @@ TEST_P(EveryLink, ADeviceThatStopsTakingBytesEndsTheRunAsFailed) {
 // it with a file made for it.
 TEST_P(EveryLink, AfterAFinishedRunLoadWaitsForTheNextDeviceToBeIdentified) {
     InitAgain();
-    OpenFile(FileFor(7));
-    Load();
-    ASSERT_EQ(Programmed().size(), 1u);
-    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    LoadsExactly(FileFor(7), 1);
     // The bar is back at 0, and so is the label beside it.
     EXPECT_EQ(form->pb1->Position(), 0);
     EXPECT_EQ(form->Plabel->Caption(), "0%");
@@ -232,13 +230,7 @@ TEST_P(EveryLink, AfterAFinishedRunLoadWaitsForTheNextDeviceToBeIdentified) {
 
     InitAgain();
     ASSERT_EQ(form->ConnectedType, 20);
-    const std::vector<uint8_t> file = FileFor(20);
-    OpenFile(file);
-    Headless().Scripted.Clear();
-    Load();
-    ASSERT_EQ(Programmed().size(), 2u);
-    EXPECT_EQ(Programmed()[1], file);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"m66"});
+    LoadsExactly(FileFor(20), 2);
 }
 
 // Init empties the file labels, and the file goes with them: Load then does what it does before
@@ -259,11 +251,7 @@ TEST_P(EveryLink, InitForgetsTheOpenedFileTogetherWithItsLabels) {
     EXPECT_TRUE(sim->Received().empty());
     EXPECT_TRUE(Programmed().empty());
 
-    OpenFile(file);
-    Headless().Scripted.Clear();
-    Load();
-    ASSERT_EQ(Programmed().size(), 1u);
-    EXPECT_EQ(Programmed()[0], file);
+    LoadsExactly(file, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(TKind::Serial, TKind::Module, TKind::Device), KindName);

@@ -131,10 +131,7 @@ TEST_F(ModuleLink, ClosingTheWindowDuringARunPurgesTheModuleBeforeClosingIt) {
     ASSERT_NE(module, nullptr);
     OpenFile(SerialFile(20, 2000));
     ASSERT_TRUE(form->LoadButton->UserClick());
-    // The window serves the run's progress until the image is on its way.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (device->Received().size() < 40 && std::chrono::steady_clock::now() < until)
-        if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ServeUntil([&] { return device->Received().size() >= 40; });   // the image is on its way
     ASSERT_GE(device->Received().size(), 40u);
     ASSERT_TRUE(form->LinkRunning());
 

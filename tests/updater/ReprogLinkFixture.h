@@ -2,6 +2,7 @@
 // driven through its buttons, and each operation runs until its thread has gone.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -51,6 +52,13 @@ struct Link : ReprogWindow {
             if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_EQ(TThread::Instances(), 0) << "the link thread did not end";
+    }
+    // Serves the window's calls (the run's progress among them) until done holds, 5 s of real time
+    // at most.
+    static void ServeUntil(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void ChooseSerial(int port) {
         ASSERT_TRUE(form->COM->UserClick());
