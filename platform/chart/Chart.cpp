@@ -247,7 +247,12 @@ void TChart::SaveToMetafile(const std::string& path) const {
     }
 }
 
+double TChart::PrintScale(const TRect& rect) const {
+    if (Width() <= 0 || Height() <= 0) return 1;
+    return std::min(double(rect.Width()) / Width(), double(rect.Height()) / Height());
+}
+
 void TChart::PrintPartial(const TRect& rect) const {
-    double scale = Height() > 0 ? double(rect.Height()) / Height() : 1;
+    double scale = PrintScale(rect);
     Printer().Draw(rect, [this, rect, scale](TChartCanvas& canvas) { Paint(canvas, rect, scale); });
 }

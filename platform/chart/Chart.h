@@ -171,9 +171,12 @@ public:
     // the file cannot be written.
     void SaveToMetafile(const std::string& path) const;
     // Paints the chart into rect of the current print job's page. The chart fills rect; its fonts,
-    // pens and insets grow by rect's height over the chart's, so that they stand to the chart's
-    // height as they do on screen.
+    // pens and insets grow by PrintScale(rect).
     void PrintPartial(const TRect& rect) const;
+    // The smaller of rect's width over the chart's and rect's height over the chart's. A text then
+    // keeps the size it has on screen against the axis along rect's tighter side and grows no more
+    // than the other axis, so a label that shows whole on screen is not cut or covered on paper.
+    double PrintScale(const TRect& rect) const;
 
     // A series or the title changed: the widgetset repaints.
     void Invalidate() { Changed(TProp::Data); }

@@ -85,7 +85,7 @@ TEST_F(PlotClip, OnPaperNothingIsPrintedRightOfTheAxisEnd) {
     int W = (int)std::lround(image.width() * double(printerDpi) / dpi);
     int H = (int)std::lround(image.height() * double(printerDpi) / dpi);
     TRect rect{W / 5, H / 7, W - W / 5, H - H / 2};
-    TRect plot = Plot(rect, double(rect.Height()) / ChartHeight);
+    TRect plot = Plot(rect, DrawForm->Chart1->PrintScale(rect));
     auto px = [&](int printerPixels) { return (int)std::lround(printerPixels * double(dpi) / printerDpi); };
     // Between the plot and the rectangle's right edge, over the plot's height: blank paper (a pixel
     // kept clear of each edge, which the reader blends).

@@ -15,6 +15,8 @@
 
 #include "configurator/Drawing.h"
 #include "configurator/Main.h"
+#include "configurator/Messages.h"
+#include "tests/configurator/RelaySettings.h"
 #include "tests/support/QtFixture.h"
 #include "tests/support/Capture.h"
 #include "tests/support/PdfPrint.h"
@@ -92,6 +94,34 @@ int CommonRedBand(const QImage& image, const QRect& area, int bridge) {
     return most == bands.end() ? 0 : most->first;
 }
 
+// Every place where the words of line stand one after another on one line of the page: its extent.
+std::vector<Box> FindLines(const Page& page, const std::string& line) {
+    std::vector<std::string> tokens;
+    for (size_t at = 0; at < line.size();) {
+        size_t space = line.find(' ', at);
+        if (space == std::string::npos) space = line.size();
+        if (space > at) tokens.push_back(line.substr(at, space - at));
+        at = space + 1;
+    }
+    std::vector<Box> found;
+    for (const Word& first : page.Words) {
+        if (tokens.empty() || first.Text != tokens[0]) continue;
+        Box box{first.XMin, first.YMin, first.XMax, first.YMax};
+        size_t k = 1;
+        for (; k < tokens.size(); ++k) {
+            // The next word on the same line, a space or so to the right.
+            auto next = std::find_if(page.Words.begin(), page.Words.end(), [&](const Word& w) {
+                return w.Text == tokens[k] && std::abs(w.YMin - first.YMin) < 0.5 && w.XMin > box.Right &&
+                       w.XMin < box.Right + first.Height();
+            });
+            if (next == page.Words.end()) break;
+            box.Right = next->XMax;
+        }
+        if (k == tokens.size()) found.push_back(box);
+    }
+    return found;
+}
+
 using Printing = QtFixture;
 
 TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
@@ -139,21 +169,87 @@ TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
     EXPECT_LT(rect.Bottom - words.Bottom, 0.03 * rect.Height());
 
     // The title (Arial 16 pixels, bold), a level legend (Arial 11 pixels) and the relay trace (a 4-pixel
-    // pen) stand to the rectangle's height as they stand to the chart's 473 pixels on screen.
+    // pen) grow from the chart's 687 by 473 pixels on screen as the rectangle's smaller side does: on
+    // this page, whose rectangle is squarer than the chart, as its width.
+    const double grown = std::min(rect.Width() / 687, rect.Height() / 473);   // points per screen pixel
+    ASSERT_LT(rect.Width() / 687, rect.Height() / 473);
     const Word* title = Find(page, "m426");
     const Word* label = Find(page, "m410");
     ASSERT_NE(title, nullptr);
     ASSERT_NE(label, nullptr);
-    EXPECT_NEAR(title->Height() / rect.Height() / (ScreenTextHeight(16, true) / 473), 1, 0.1);
-    EXPECT_NEAR(label->Height() / rect.Height() / (ScreenTextHeight(11, false) / 473), 1, 0.1);
+    EXPECT_NEAR(title->Height() / grown / ScreenTextHeight(16, true), 1, 0.1);
+    EXPECT_NEAR(label->Height() / grown / ScreenTextHeight(11, false), 1, 0.1);
     auto px = [&](double points) { return (int)std::lround(points / 72 * dpi); };
     QRect area(QPoint(px(rect.Left), px(rect.Top)), QPoint(px(rect.Right) - 1, px(rect.Bottom)));
     int trace = CommonRedBand(image, area, 5);
-    EXPECT_NEAR(trace / (rect.Height() / 72 * dpi) / (4.0 / 473), 1, 0.15) << trace << " pixels at " << dpi;
+    EXPECT_NEAR(trace / (grown / 72 * dpi) / 4.0, 1, 0.15) << trace << " pixels at " << dpi;
 
     std::cout << "page " << W << " x " << H << " px; print rectangle " << rect.Width() << " x " << rect.Height() << " pt; title " << title->Height()
-              << " pt (" << ScreenTextHeight(16, true) << " px of 473 on screen); label " << label->Height()
+              << " pt (" << ScreenTextHeight(16, true) << " px on screen); label " << label->Height()
               << " pt (" << ScreenTextHeight(11, false) << " px); trace " << trace << " px at " << dpi << " dpi\n";
+}
+
+// The case with long labels close together: other events with arming by all loops, the open time
+// permanent, several loops. Texts of a real messages library's length.
+TEST_F(Printing, OnPaperEveryLabelKeepsTheWidthItHasAgainstTheTimeAxisOnScreen) {
+    Application->CreateForm(MainForm);
+    Application->CreateForm(DrawForm);
+    auto& messages = MainForm->MessageTable;
+    messages[MsgLegendLine1] = "Контакты";
+    messages[MsgLegendLine2] = "реле";
+    messages[MsgLegendHigh] = "ЗАМКНУТЫ";
+    messages[MsgLegendLow] = "РАЗОМКНУТЫ";
+    messages[MsgAllLoopsArmed] = "Взятие всех шлейфов";
+    messages[MsgArmedLoopEvent] = "Тревога взятого шлейфа";
+    messages[MsgLaterSpanNote] = "Реле разомкнуто на время Тр,";
+    messages[MsgNoteLine2] = "затем замкнуто до снятия";
+    // Relay 1: two loops, an alarm and arming by all loops, Тр "пост.", Тз 1 s.
+    SetRelay(MainForm, 1, 2, {"AlarmEvent", "OnOffAllLine"}, 255, 2, 0);
+    DrawForm->GraphResult(nullptr);
+    ASSERT_EQ(DrawForm->Shape(12)->Text().Items(), (std::vector<std::string>{"Взятие всех шлейфов"}));
+    ASSERT_EQ(DrawForm->Shape(11)->Text().Items(),
+              (std::vector<std::string>{"Реле разомкнуто на время Тр,", "затем замкнуто до снятия"}));
+    DrawForm->Show();
+    QApplication::processEvents();
+
+    TTempFolder dir{"diagram_print_widths"};
+    std::string pdf = dir.Path("page.pdf");
+    bool clicked = PrintIntoPdf(pdf, [] { return DrawForm->BitBtn1->UserClick(); });
+    DrawForm->Hide();
+    ASSERT_TRUE(clicked);
+    Page page = ReadBack(pdf);
+
+    // The time axis on paper: the bottom axis labels "0" and "20" stand centred under its ends.
+    const Word *zero = nullptr, *twenty = nullptr;
+    for (const Word& w : page.Words) {
+        if (w.Text == "0" && (!zero || w.YMin > zero->YMin)) zero = &w;
+        if (w.Text == "20" && (!twenty || w.YMin > twenty->YMin)) twenty = &w;
+    }
+    ASSERT_TRUE(zero && twenty);
+    const double paperUnit = ((twenty->XMin + twenty->XMax) - (zero->XMin + zero->XMax)) / 2 / 20;
+    // On screen: the chart's 687 by 473 pixels, with the fonts the shapes set.
+    const double screenUnit = DrawForm->Chart1->Mapping({0, 0, 687, 473}).Plot.Width() / 20.0;
+
+    int lines = 0;
+    for (int n = 1; n <= 64; ++n) {
+        const TChartShape* shape = DrawForm->Shape(n);
+        if (!shape || shape->Transparent()) continue;
+        QFont font(QString::fromStdString(shape->Font.Name()));
+        font.setPixelSize(std::abs(shape->Font.Height()));
+        font.setBold(shape->Font.Style() & fsBold);
+        for (const std::string& line : shape->Text().Items()) {
+            if (line.empty()) continue;
+            ++lines;
+            double screen = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(line)) / screenUnit;
+            std::vector<Box> printed = FindLines(page, line);
+            ASSERT_FALSE(printed.empty()) << "Series" << n << ": " << line;
+            for (const Box& box : printed)
+                EXPECT_NEAR(box.Width() / paperUnit / screen, 1, 0.04)
+                    << "Series" << n << ": " << line << " is " << box.Width() / paperUnit << " axis units wide on paper, "
+                    << screen << " on screen";
+        }
+    }
+    EXPECT_EQ(lines, 12);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/Metafile.h"
+#include "platform/chart/Printers.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/support/Capture.h"
 
@@ -225,6 +226,53 @@ TEST(ChartPaint, PaintedLargerAtTheSameScaleItIsTheScreenPictureEnlarged) {
                 EXPECT_EQ(b.Numbers[j], k * a.Numbers[j]) << a.Kind << " #" << i;
             else
                 EXPECT_NEAR(double(b.Numbers[j]) / k, a.Numbers[j], 1.5) << a.Kind << " #" << i << "." << j;
+        }
+    }
+}
+
+// A print job whose page is a TLengthCanvas.
+struct TLengthPrinter : TPrinter {
+    TLengthCanvas Page;
+    void BeginDoc() override {}
+    void EndDoc() override {}
+    void Abort() override {}
+    bool Printing() const override { return true; }
+    int PageWidth() const override { return 10000; }
+    int PageHeight() const override { return 10000; }
+    void Draw(const TRect&, const std::function<void(TChartCanvas&)>& paint) override { paint(Page); }
+    void SetCanvasFont(const std::string&, int, unsigned) override {}
+};
+
+TEST(ChartPrint, FontsAndPensGrowByTheSmallerSideOfTheRectangle) {
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    chart->SetBounds(0, 0, 400, 300);
+    chart->Title.Font.SetHeight(-16);
+    chart->Title.Text.Add("Title");
+    auto* trace = new TLineSeries(&owner);
+    trace->SetParentChart(chart);
+    trace->LinePen.Width = 4;
+    trace->AddXY(1, 1, "", clRed);
+    trace->AddXY(7, 3, "", clRed);
+    auto* label = new TChartShape(&owner);
+    label->SetParentChart(chart);
+    label->Font.SetHeight(-11);
+    label->Text().Add("label");
+    TLengthCanvas screen;
+    chart->Paint(screen, {0, 0, 400, 300});
+
+    // Squarer than the chart (the width grows 10 times, the height 20) and flatter (20 and 10): 10 times.
+    for (TRect rect : {TRect{100, 200, 4100, 6200}, TRect{100, 200, 8100, 3200}}) {
+        TLengthPrinter printer;
+        SetPrinter(&printer);
+        chart->PrintPartial(rect);
+        SetPrinter(nullptr);
+        ASSERT_EQ(printer.Page.Calls.size(), screen.Calls.size());
+        for (size_t i = 0; i < screen.Calls.size(); ++i) {
+            const auto& a = screen.Calls[i];
+            if (a.Kind != "pen" && a.Kind != "font") continue;
+            EXPECT_EQ(printer.Page.Calls[i].Numbers, std::vector<int>{10 * a.Numbers[0]})
+                << a.Kind << " #" << i << " into " << rect.Width() << " x " << rect.Height();
         }
     }
 }
