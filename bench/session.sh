@@ -36,6 +36,16 @@ EOF
   env -u DISPLAY DBUS_SESSION_BUS_ADDRESS="$a11y_bus" /usr/libexec/at-spi-bus-launcher --launch-immediately \
     >/dev/null 2>&1 &
   session_pids+=($!)
+  # Until it owns its name, a program asking for the accessibility bus would have the session bus start
+  # a launcher of its own, which sees the display.
+  for _ in $(seq 200); do
+    DBUS_SESSION_BUS_ADDRESS=$a11y_bus dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+      /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null |
+      grep -q 'boolean true' && return 0
+    sleep 0.05
+  done
+  echo "the accessibility bus did not start" >&2
+  exit 1
 }
 
 session_end() {

@@ -3,19 +3,23 @@
 // person sees it.
 //
 // Start-up: the time until a window whose title starts with TITLE is mapped, and until the screen has
-// settled after it (X Damage on the whole screen: the last change before a quiet spell), with the
-// program's CPU time at both; with --rss, its resident memory a second after the window was mapped.
+// settled after it, with the program's CPU time at both; with --rss, its resident memory a second after
+// the window was mapped. The screen has settled at the last change (X Damage on the whole screen and on
+// every window from its creation) before a quiet spell, once the program has also answered a ping sent
+// to its window after that change (_NET_WM_PING, answered from its event loop when it has read all that
+// came before): a quiet screen alone may be a program still busy, and a click then would come too early.
 //
-// Then each STEP in turn is clicked as a person would (XTest), and the time until the screen settles
-// again is taken. A STEP is "NAME@X,Y" (click there) or, with --find, "NAME": the page tab or button of
-// that name, found on the accessibility bus (AT-SPI) of the session just before it is clicked. With
-// --listen the probe registers for the events a screen reader follows (objects, windows, focus).
-// Changes wholly within an area given with --ignore (screen coordinates) are not counted: a clock
-// that ticks on its own is not the window being shown.
+// Then each STEP in turn is clicked as a person would (XTest), once the screen has settled, and the
+// time until the screen settles again is taken. A STEP is "NAME@X,Y" (click there) or, with --find,
+// "NAME": the page tab or button of that name, found on the accessibility bus (AT-SPI) of the session
+// just before it is clicked. With --listen the probe registers for the events a screen reader follows
+// (objects, windows, focus). Changes wholly within an area given with --ignore (screen coordinates) are
+// not counted: a clock that ticks on its own is not the window being shown.
 //
 // Output: "start mapped_ms=<ms> painted_ms=<ms> cpu_mapped_ms=<ms> cpu_painted_ms=<ms> rss_kb=<kB>"
 // (rss_kb only with --rss), then one line per step: "step=<NAME> ms=<ms> cpu_ms=<ms> at=<X>,<Y>".
-// Exit status 1 when a window, a name or a change on the screen does not come in time.
+// Exit status 1 when a window, a name, a change on the screen or the program's answer does not come in
+// time.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -38,6 +42,7 @@
 #include <fstream>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -73,6 +78,11 @@ struct TArea {
     int X, Y, W, H;
 };
 
+struct TMapped {
+    xcb_window_t Window;
+    std::string Title;
+};
+
 class TScreen {
 public:
     // Changes that lie wholly within these areas of the screen are not seen.
@@ -87,11 +97,15 @@ public:
         if (!damage || !damage->present || !test || !test->present) return false;
         FDamageEvent = damage->first_event;
         free(xcb_damage_query_version_reply(FC, xcb_damage_query_version(FC, 1, 1), nullptr));
-        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // Windows made and mapped; and the programs' answers to pings, which come to the root window as
+        // a structure event.
+        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(FC, FRoot, XCB_CW_EVENT_MASK, &mask);
         Watch(FRoot);
         FNetName = Atom("_NET_WM_NAME");
         FUtf8 = Atom("UTF8_STRING");
+        FProtocols = Atom("WM_PROTOCOLS");
+        FPing = Atom("_NET_WM_PING");
         xcb_flush(FC);
         return true;
     }
@@ -110,23 +124,45 @@ public:
     }
 
     std::optional<Clock::time_point> LastDamage() const { return FLastDamage; }
-    const std::vector<std::string>& MappedTitles() const { return FMapped; }
+    const std::vector<TMapped>& Mapped() const { return FMapped; }
 
-    // Waits until nothing has changed on the screen for quiet (at most limit), counting from since or,
-    // when a change is awaited, from the first change after since. The last change after since, if any.
-    std::optional<Clock::time_point> Settle(Clock::time_point since, Clock::duration quiet, Clock::duration limit,
-                                            bool awaitChange) {
+    // The program's window: settling waits for the program's answers to pings sent to it, when the
+    // window takes pings (as Qt's do).
+    void SetProgramWindow(xcb_window_t w) {
+        const std::string protocols = Property(w, FProtocols, XCB_ATOM_ATOM);
+        FProgram = XCB_NONE;
+        for (size_t at = 0; at + sizeof(xcb_atom_t) <= protocols.size(); at += sizeof(xcb_atom_t))
+            if (xcb_atom_t a; std::memcpy(&a, protocols.data() + at, sizeof a), a == FPing) FProgram = w;
+    }
+
+    struct TSettled {
+        std::optional<Clock::time_point> Last;   // the last change after since, if any
+        bool Answered;                           // the program answered a ping sent after it
+    };
+
+    // Waits, counting from since or, when a change is awaited, from the first change after since
+    // (at most limit from since), until nothing has changed on the screen for quiet and the program
+    // has answered a ping sent after the last change (or after since, while nothing changed).
+    TSettled Settle(Clock::time_point since, Clock::duration quiet, Clock::duration limit, bool awaitChange) {
         auto changed = [&] { return FLastDamage && *FLastDamage >= since; };
+        uint32_t asked = 0;
+        Clock::time_point askedAt;
+        auto answered = [&] { return FProgram == XCB_NONE || (asked != 0 && FAnswered >= asked); };
         while (Clock::now() - since < limit) {
+            Clock::time_point last = changed() ? *FLastDamage : since;
+            if (FProgram != XCB_NONE && (asked == 0 || askedAt < last)) {
+                askedAt = Clock::now();
+                asked = Ping();
+            }
             if (!changed() && awaitChange) {
                 Serve(limit - (Clock::now() - since));
                 continue;
             }
-            auto left = quiet - (Clock::now() - (changed() ? *FLastDamage : since));
-            if (left <= Clock::duration::zero()) break;
-            Serve(left);
+            auto left = quiet - (Clock::now() - last);
+            if (left <= Clock::duration::zero() && answered()) break;
+            Serve(left > Clock::duration::zero() ? left : limit - (Clock::now() - since));
         }
-        return changed() ? FLastDamage : std::nullopt;
+        return {changed() ? FLastDamage : std::nullopt, answered()};
     }
 
     void Move(int x, int y) {
@@ -137,6 +173,22 @@ public:
         xcb_test_fake_input(FC, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(FC, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(FC);
+    }
+
+    // Asks the program's window for a ping; its number, which the answer carries back. The program
+    // answers once it has read every event that reached it before.
+    uint32_t Ping() {
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = FProgram;
+        ping.type = FProtocols;
+        ping.data.data32[0] = FPing;
+        ping.data.data32[1] = ++FAsked;
+        ping.data.data32[2] = FProgram;
+        xcb_send_event(FC, 0, FProgram, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
+        xcb_flush(FC);
+        return FAsked;
     }
 
 private:
@@ -156,7 +208,8 @@ private:
     }
     // Reported raw: every drawing is an event, none needs acknowledging.
     void Watch(xcb_window_t w) {
-        xcb_damage_create(FC, xcb_generate_id(FC), w, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        if (FWatched.insert(w).second)
+            xcb_damage_create(FC, xcb_generate_id(FC), w, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     }
     bool Drain() {
         bool any = false;
@@ -172,14 +225,22 @@ private:
                     ignored = ignored || (x >= a.X && y >= a.Y && x + damage->area.width <= a.X + a.W &&
                                           y + damage->area.height <= a.Y + a.H);
                 if (!ignored) FLastDamage = Clock::now();
+            } else if (type == XCB_CREATE_NOTIFY) {
+                // Watched from its creation: a window drawn before the probe saw it mapped is seen too.
+                Watch(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
+                xcb_flush(FC);
             } else if (type == XCB_MAP_NOTIFY) {
                 auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
                 std::string name = Property(map->window, FNetName, FUtf8);
                 if (name.empty()) name = Property(map->window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
-                FMapped.push_back(name);
-                Watch(map->window);   // a new window's own drawing
+                FMapped.push_back({map->window, name});
+                Watch(map->window);
                 xcb_flush(FC);
                 FLastDamage = Clock::now();
+            } else if (type == XCB_CLIENT_MESSAGE) {
+                auto* message = reinterpret_cast<xcb_client_message_event_t*>(e);
+                if (message->window == FRoot && message->type == FProtocols && message->data.data32[0] == FPing)
+                    FAnswered = std::max(FAnswered, message->data.data32[1]);
             }
             free(e);
         }
@@ -189,9 +250,12 @@ private:
     xcb_connection_t* FC = nullptr;
     xcb_window_t FRoot = 0;
     uint8_t FDamageEvent = 0;
-    xcb_atom_t FNetName = 0, FUtf8 = 0;
+    xcb_atom_t FNetName = 0, FUtf8 = 0, FProtocols = 0, FPing = 0;
     std::optional<Clock::time_point> FLastDamage;
-    std::vector<std::string> FMapped;
+    std::vector<TMapped> FMapped;
+    std::set<xcb_window_t> FWatched;
+    xcb_window_t FProgram = XCB_NONE;
+    uint32_t FAsked = 0, FAnswered = 0;
 };
 
 // ---- the accessibility bus: page tabs and buttons by name ----
@@ -386,18 +450,23 @@ int main(int argc, char** argv) {
     double cpuMapped = 0;
     while (!mapped && Clock::now() - start < 30s) {
         screen.Serve(20ms);
-        for (const std::string& name : screen.MappedTitles())
-            if (name.rfind(title, 0) == 0 && !mapped) {
+        for (const TMapped& window : screen.Mapped())
+            if (window.Title.rfind(title, 0) == 0 && !mapped) {
                 mapped = Clock::now();
                 cpuMapped = CpuMs(pid);
+                screen.SetProgramWindow(window.Window);
             }
     }
     if (!mapped) fail("no window titled '" + title + "' appeared");
+    TScreen::TSettled painted{};
     if (status == 0) {
-        auto painted = screen.Settle(*mapped, Quiet, 30s, false);
+        painted = screen.Settle(*mapped, Quiet, 30s, false);
+        if (!painted.Answered) fail("the program did not answer for 30 s after its window was mapped");
+    }
+    if (status == 0) {
         double cpuPainted = CpuMs(pid);
         std::printf("start mapped_ms=%.1f painted_ms=%.1f cpu_mapped_ms=%.1f cpu_painted_ms=%.1f", Ms(*mapped - start),
-                    Ms((painted ? *painted : *mapped) - start), cpuMapped, cpuPainted);
+                    Ms(painted.Last.value_or(*mapped) - start), cpuMapped, cpuPainted);
         if (rss) {
             std::this_thread::sleep_until(*mapped + 1s);
             std::printf(" rss_kb=%ld", ResidentKb(pid));
@@ -416,16 +485,20 @@ int main(int argc, char** argv) {
         }
         auto [x, y] = *step.At;
         screen.Move(x, y);   // the hover highlight is not the page's
-        screen.Settle(Clock::now(), Quiet, 5s, false);
+        if (!screen.Settle(Clock::now(), Quiet, 20s, false).Answered) {
+            fail("the program did not answer for 20 s before clicking '" + step.Name + "'");
+            break;
+        }
         double cpu = CpuMs(pid);
         auto clicked = Clock::now();
         screen.Click();
-        auto last = screen.Settle(clicked, Quiet, 20s, true);
-        if (!last) {
-            fail("nothing changed on the screen after clicking '" + step.Name + "'");
+        auto settled = screen.Settle(clicked, Quiet, 20s, true);
+        if (!settled.Last || !settled.Answered) {
+            fail(std::string(settled.Answered ? "nothing changed on the screen" : "the program did not answer for 20 s") +
+                 " after clicking '" + step.Name + "'");
             break;
         }
-        std::printf("step=%s ms=%.1f cpu_ms=%.1f at=%d,%d\n", step.Name.c_str(), Ms(*last - clicked),
+        std::printf("step=%s ms=%.1f cpu_ms=%.1f at=%d,%d\n", step.Name.c_str(), Ms(*settled.Last - clicked),
                     CpuMs(pid) - cpu, x, y);
         std::fflush(stdout);
     }
