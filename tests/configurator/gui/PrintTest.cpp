@@ -122,6 +122,16 @@ std::vector<Box> FindLines(const Page& page, const std::string& line) {
     return found;
 }
 
+// The diagram window shown and its print button clicked, printing into the PDF file pdf; false
+// when the click did not go.
+bool PrintShownDiagram(const std::string& pdf) {
+    DrawForm->Show();
+    QApplication::processEvents();
+    const bool clicked = PrintIntoPdf(pdf, [] { return DrawForm->BitBtn1->UserClick(); });
+    DrawForm->Hide();
+    return clicked;
+}
+
 using Printing = QtFixture;
 
 TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
@@ -132,15 +142,11 @@ TEST_F(Printing, TheChartFillsThePrintRectangleAndKeepsItsLookOnPaper) {
     MainForm->Relay<TRadioGroup>("ReleWorkMode", 1)->SetItemIndex(1);
     DrawForm->GraphResult(nullptr);
     ASSERT_GT(DrawForm->Line(2)->Count(), 0);
-    DrawForm->Show();
-    QApplication::processEvents();
 
     // Print into a PDF; read its words back, and its picture at 300 dots per inch.
     TTempFolder dir{"diagram_print"};
     std::string pdf = dir.Path("page.pdf");
-    bool clicked = PrintIntoPdf(pdf, [] { return DrawForm->BitBtn1->UserClick(); });
-    DrawForm->Hide();
-    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(PrintShownDiagram(pdf));
     Page page = ReadBack(pdf);
     const int dpi = 300;
     QImage image = RenderedPage(pdf, dpi);
@@ -209,14 +215,10 @@ TEST_F(Printing, OnPaperEveryLabelKeepsTheWidthItHasAgainstTheTimeAxisOnScreen) 
     ASSERT_EQ(DrawForm->Shape(12)->Text().Items(), (std::vector<std::string>{"Взятие всех шлейфов"}));
     ASSERT_EQ(DrawForm->Shape(11)->Text().Items(),
               (std::vector<std::string>{"Реле разомкнуто на время Тр,", "затем замкнуто до снятия"}));
-    DrawForm->Show();
-    QApplication::processEvents();
 
     TTempFolder dir{"diagram_print_widths"};
     std::string pdf = dir.Path("page.pdf");
-    bool clicked = PrintIntoPdf(pdf, [] { return DrawForm->BitBtn1->UserClick(); });
-    DrawForm->Hide();
-    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(PrintShownDiagram(pdf));
     Page page = ReadBack(pdf);
 
     // The time axis on paper: the bottom axis labels "0" and "20" stand centred under its ends.
