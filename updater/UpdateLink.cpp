@@ -114,8 +114,15 @@ void TUpdateLinkThread::Abandon() {
 // ---- The operation ----
 
 void TUpdateLinkThread::Execute() {
-    if (FCommand == CommandIdentify) Identify();
-    else if (FCommand == CommandProgram && FData) Program();
+    if (FCommand == CommandIdentify) {
+        Identify();
+    } else if (FCommand == CommandProgram && FData) {
+        // Whatever ends a run, the device must be identified again before the next one: after a
+        // good end it may be the next device, after a broken one it may be swapped, or still
+        // waiting for the rest of an image.
+        FNeedInit = 1;
+        Program();
+    }
 }
 
 bool TUpdateLinkThread::ReceiveByte(uint8_t& byte) {

@@ -80,14 +80,9 @@ void TComThread::Program() {
     const uint8_t status = ReadByte();
     if (status == 0 && !Terminated()) {
         Report(LinkProgrammed);
-        FNeedInit = 1;
-    } else if (status == 0) {
-        Report(LinkProgramFailed);
-        Progress(0);
     } else {
         Report(LinkProgramFailed);
         Progress(0);
-        FNeedInit = 1;
     }
 }
 

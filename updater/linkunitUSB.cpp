@@ -107,7 +107,6 @@ void TUsbThread::Program() {
         Progress(0);
         Report(LinkNoAnswer);
         Purge();
-        FNeedInit = 1;
         CloseLink();
         return;
     }
@@ -124,7 +123,6 @@ void TUsbThread::Program() {
     Purge();
     CloseLink();
     if (status != 0 || !stopped) EnablePortGroup();
-    FNeedInit = 1;
 }
 
 }  // namespace reprog

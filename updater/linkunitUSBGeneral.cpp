@@ -140,8 +140,6 @@ void TUsbAtmThread::Program() {
             Progress(0);
             Report(LinkNoAnswer);
             CloseLink();
-            // The link is closed: only a new identification can open it again.
-            FNeedInit = 1;
             return;
         }
         const uint8_t byte = uint8_t(image[size_t(i)] & 0xFF);
@@ -177,7 +175,6 @@ void TUsbAtmThread::Program() {
         OnMainThread([this] { FForm->OpenButton->SetEnabled(false); });
         CloseLink();
         OnMainThread([this] { FForm->PortGroup->SetEnabled(true); });
-        FNeedInit = 1;
     } else if (status == 0) {
         Report(LinkProgramFailed);
         Progress(0);
@@ -187,7 +184,6 @@ void TUsbAtmThread::Program() {
         Progress(0);
         CloseLink();
         OnMainThread([this] { FForm->PortGroup->SetEnabled(true); });
-        FNeedInit = 1;
     }
 }
 

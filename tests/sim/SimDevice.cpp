@@ -59,8 +59,19 @@ void TSimDevice::AttachAsAdapter() {
 
 void TSimDevice::SetUnplugged(bool unplugged) {
     WaitIdle();
+    // The state lock first, as the device's thread takes them.
+    std::lock_guard state(FStateLock);
     std::lock_guard guard(FLock);
+    if (FUnplugged && !unplugged) Restart();
     FUnplugged = unplugged;
+    FHearLeft = -1;
+}
+
+void TSimDevice::UnplugAfter(size_t count) {
+    WaitIdle();
+    std::lock_guard guard(FLock);
+    if (count == 0) FUnplugged = true;
+    else FHearLeft = int64_t(count);
 }
 
 void TSimDevice::StallAfter(size_t count) {
@@ -148,10 +159,15 @@ void TSimDevice::Run() {
         uint8_t buffer[256];
         const size_t take = taking();
         ssize_t n = take ? ::read(FDeviceFd, buffer, take) : 0;
-        bool unplugged, stalls = false;
+        ssize_t heard = 0;
+        bool stalls = false;
         {
             std::lock_guard guard(FLock);
-            unplugged = FUnplugged;
+            if (n > 0 && !FUnplugged) heard = FHearLeft < 0 ? n : std::min<ssize_t>(n, ssize_t(FHearLeft));
+            if (FHearLeft > 0 && (FHearLeft -= heard) == 0) {
+                FUnplugged = true;
+                FHearLeft = -1;
+            }
             for (ssize_t i = 0; i < n; ++i) FLog.push_back({ClockMs(), false, false, buffer[i]});
             if (FTakeLeft >= 0 && n > 0) {
                 FTakeLeft -= n;
@@ -160,7 +176,7 @@ void TSimDevice::Run() {
         }
         // Full before the last byte's echo or answer: the PC finds the line full once it has them.
         if (stalls) FillLine();
-        for (ssize_t i = 0; i < n && !unplugged; ++i) {
+        for (ssize_t i = 0; i < heard; ++i) {
             if (FEcho) Write(&buffer[i], 1, true);
             std::lock_guard state(FStateLock);
             OnByte(buffer[i]);

@@ -42,8 +42,12 @@ public:
     // The pty's slave path (Pty only).
     const std::string& PtyPath() const { return FPtyPath; }
 
-    // A line without echo and without answers: as if nothing were plugged in.
+    // A line without echo and without answers: as if nothing were plugged in. Plugged in again,
+    // the device starts afresh, as after a power cycle.
     void SetUnplugged(bool unplugged);
+    // A cable pulled in the middle of a transfer: the device takes count more bytes, then the line
+    // is unplugged as above.
+    void UnplugAfter(size_t count);
     // A device that hangs: it takes count more bytes from the line and then none, for good; the
     // line, full, then takes nothing more from the PC, whose writes wait (and time out).
     void StallAfter(size_t count);
@@ -61,6 +65,8 @@ protected:
     void Stop();
     // A byte from the PC, on the device's thread (after its echo went out), under the state lock.
     virtual void OnByte(uint8_t byte) = 0;
+    // Back to the state of a device just switched on, under the state lock.
+    virtual void Restart() {}
     // The state lock of a derived device, taken once the device has handled every byte written to
     // it: every accessor of its records and setup holds it.
     std::unique_lock<std::mutex> Settled() const;
@@ -94,5 +100,6 @@ private:
     bool FStopped = true;
     bool FUnplugged = false;
     int64_t FTakeLeft = -1;   // bytes the device still takes from the line; -1: no end
+    int64_t FHearLeft = -1;   // bytes the device still hears before it is unplugged; -1: no end
     std::vector<TSimByte> FLog;
 };

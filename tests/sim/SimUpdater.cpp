@@ -47,6 +47,12 @@ std::vector<std::vector<uint8_t>> TSimLoader::Firmware() const {
     return FFirmware;
 }
 
+void TSimLoader::Restart() {
+    FState = TState::Idle;
+    FWindow.clear();
+    FRun.clear();
+}
+
 void TSimLoader::OnByte(uint8_t byte) {
     switch (FState) {
     case TState::AwaitVerdict:
@@ -123,6 +129,11 @@ int TSimUsbDevice::IdentifyRequests() const {
 std::vector<std::vector<uint8_t>> TSimUsbDevice::Firmware() const {
     auto state = Settled();
     return FFirmware;
+}
+
+void TSimUsbDevice::Restart() {
+    FIdentified = false;
+    FBuffer.clear();
 }
 
 void TSimUsbDevice::OnByte(uint8_t byte) {

@@ -41,6 +41,7 @@ public:
 
 protected:
     void OnByte(uint8_t byte) override;
+    void Restart() override;
 
 private:
     enum class TState { Idle, AwaitVerdict, Firmware };
@@ -77,6 +78,7 @@ public:
 
 protected:
     void OnByte(uint8_t byte) override;
+    void Restart() override;
 
 private:
     uint8_t FType;

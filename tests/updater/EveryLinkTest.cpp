@@ -179,9 +179,9 @@ TEST_P(EveryLink, ADeviceThatStopsTakingBytesEndsTheRunAsFailed) {
         std::string controls;   // Init, Open, Load, PortGroup, PortNumber, Help
     };
     const TEnd end = GetParam() == TKind::Serial
-                         // Its echo does not come back: a missing byte; the port stays open and
-                         // the device identified.
-                         ? TEnd{{"m65"}, "-OLGPH"}
+                         // Its echo does not come back: a missing byte; the port stays open, and
+                         // the device is to be identified again.
+                         ? TEnd{{"m65"}, "IOLGPH"}
                      : GetParam() == TKind::Module
                          ? TEnd{{"m25"}, "I--G-H"}
                          // The pipe write gives up after its bound with the system's text.
@@ -231,6 +231,44 @@ TEST_P(EveryLink, AfterAFinishedRunLoadWaitsForTheNextDeviceToBeIdentified) {
     InitAgain();
     ASSERT_EQ(form->ConnectedType, 20);
     LoadsExactly(FileFor(20), 2);
+}
+
+// A run that breaks off half-way (a cable pulled, a device that hangs) leaves a device that may be
+// swapped or still waiting for the rest of the image: nothing more goes to it, by the button or by
+// F4, until Init has identified it again; then the file goes whole.
+TEST_P(EveryLink, ARunBrokenOffHalfWayWaitsForANewIdentification) {
+    InitAgain();
+    const std::vector<uint8_t> file = FileFor(7);
+    OpenFile(file);
+    Headless().Scripted.Clear();
+    sim->UnplugAfter(file.size() / 2);
+    Load();
+    EXPECT_TRUE(Programmed().empty());
+    // The serial line misses the echo of the first byte that no longer goes; the other links miss
+    // the final answer.
+    const std::string failure = GetParam() == TKind::Serial ? "m65" : "m63";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{failure});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), failure);
+    EXPECT_EQ(form->pb1->Position(), 0);
+    EXPECT_TRUE(form->InitButton->Enabled());
+
+    sim->SetUnplugged(false);
+    sim->ClearLog();
+    Headless().Scripted.Clear();
+    form->LoadButton->SetEnabled(true);
+    ASSERT_TRUE(form->LoadButton->UserClick());
+    EXPECT_FALSE(form->LinkRunning());
+    form->LoadButton->SetEnabled(true);
+    EXPECT_TRUE(form->UserKeyDown(115));   // F4
+    EXPECT_FALSE(form->LinkRunning());
+    WaitThreadsGone();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"m50", "m50"}));
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m50");
+    EXPECT_TRUE(sim->Received().empty()) << "a byte went to a device that was not identified again";
+
+    Init();
+    ASSERT_EQ(form->ConnectedType, 7);
+    LoadsExactly(file, 1);
 }
 
 // Init empties the file labels, and the file goes with them: Load then does what it does before
