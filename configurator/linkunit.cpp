@@ -38,6 +38,9 @@ TLinkThread::TDataFrame TLinkThread::DataFrame(const SettingsImage& image) {
 }
 
 void TLinkThread::ShowState() {
+    // Once the user has broken the link, a transfer tells nothing more, not even a report that was
+    // already on its way: the status line keeps saying that the link is broken.
+    if (FCancelled && FCommand != LinkIdentify) return;
     TMainForm& w = *MainForm;
     const auto& text = w.MessageTable;
     const bool controls = !FCancelled;

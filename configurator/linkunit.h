@@ -52,8 +52,9 @@ public:
     void EnableAfterConnect();
 
     // The user broke the link (main thread): the stop flag, and from now on the window's controls
-    // are the user's. The thread may still tell on the status line what it meets on the closed
-    // port, but it enables no button, moves no progress bar and no longer paces a link that is gone.
+    // are the user's. An identification may still tell on the status line how it ended; a transfer
+    // tells nothing more. The thread enables no button, moves no progress bar and no longer paces
+    // a link that is gone.
     void Cancel();
     // The window is going away (main thread): stop, close the port so that a blocked call returns,
     // cut every wait short and report nothing more.

@@ -19,7 +19,7 @@ struct TCancelCase {
     // Cancel is disabled while a transfer runs, until a missing byte of a serial read enables it:
     // otherwise the handler is called as the window's own code would.
     bool byUser;
-    std::vector<std::string> after;   // shown after the Cancel text, when exactly known
+    std::vector<std::string> after;   // shown after the Cancel text
     // The other link's radio is clicked before Cancel: the radios stay usable while a thread works.
     bool otherLinkChosen = false;
 };
@@ -90,16 +90,7 @@ TEST_P(CancelDuring, LeavesTheWindowAsCancelDoes) {
     auto broken = std::find(shown.begin(), shown.end(), kBroken);
     ASSERT_NE(broken, shown.end());
     std::vector<std::string> after(broken + 1, shown.end());
-    if (c.phase == TPhase::MidRead) {
-        // Each byte that the closed port no longer gives: its failure and the transfer failure.
-        ASSERT_FALSE(after.empty());
-        for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], i % 2 ? St(43) : St(serial ? 27 : 29)) << i;
-    } else if (c.phase == TPhase::MidWrite && serial) {
-        // Cancelled before or after the echo of the byte in flight came back.
-        EXPECT_TRUE(after.empty() || after == c.after) << testing::PrintToString(after);
-    } else {
-        EXPECT_EQ(after, c.after);
-    }
+    EXPECT_EQ(after, c.after);
     EXPECT_TRUE(ui.Scripted.Boxes.empty());
     EXPECT_EQ(Buttons(), c.phase == TPhase::IdentifyWait ? "C-----" : "C---SL");
     EXPECT_EQ(form->pb1->Position(), 0);
@@ -134,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The answer read fails on the closed port; the next attempt sees the stop flag.
         TCancelCase{"SerialIdentifyWait", TLine::Serial, TPhase::IdentifyWait, true, {Attempt(2), St(42)}},
         TCancelCase{"UsbIdentifyWait", TLine::Adapter, TPhase::IdentifyWait, true, {Attempt(2), St(42)}},
-        // The acknowledgement read fails: a missing byte, then a refusal.
-        TCancelCase{"SerialCommandAckWait", TLine::Serial, TPhase::CommandAckWait, false, {St(27), St(27)}},
-        TCancelCase{"UsbCommandAckWait", TLine::Adapter, TPhase::CommandAckWait, false, {St(29), St(27)}},
-        // The next byte cannot be written: the write ends (serial: maybe after a lost echo).
-        TCancelCase{"SerialMidWrite", TLine::Serial, TPhase::MidWrite, false, {St(27)}},
+        // A transfer tells nothing once the link is broken: not the acknowledgement, the echo or the
+        // bytes that the closed port no longer gives, nor the transfer failure of a read.
+        TCancelCase{"SerialCommandAckWait", TLine::Serial, TPhase::CommandAckWait, false, {}},
+        TCancelCase{"UsbCommandAckWait", TLine::Adapter, TPhase::CommandAckWait, false, {}},
+        TCancelCase{"SerialMidWrite", TLine::Serial, TPhase::MidWrite, false, {}},
         TCancelCase{"UsbMidWrite", TLine::Adapter, TPhase::MidWrite, false, {}},
         TCancelCase{"SerialMidRead", TLine::Serial, TPhase::MidRead, true, {}},
         TCancelCase{"UsbMidRead", TLine::Adapter, TPhase::MidRead, false, {}},
