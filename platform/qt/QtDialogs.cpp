@@ -45,11 +45,39 @@ QMessageBox::Icon BoxIcon(int flags) {
     }
 }
 
+// A file dialog that takes any name typed; an open dialog whose file must exist then refuses, with
+// Qt's own box, only a name that names no file either as it is or with the default extension. (Qt's
+// own existing-file mode would refuse a name before the extension could complete it.)
+class TFileBox : public QFileDialog {
+public:
+    TFileBox(QWidget* parent, const QString& title, const std::string& defaultExt, bool mustExist)
+        : QFileDialog(parent, title), FDefaultExt(defaultExt), FMustExist(mustExist) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (FMustExist && !files.isEmpty()) {
+            const QFileInfo typed(files.first());
+            const QString name = QStr(DialogFileName(StdStr(typed.filePath()), FDefaultExt, false));
+            if (!typed.isDir() && !QFileInfo::exists(name)) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                         .arg(typed.fileName()));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const std::string FDefaultExt;
+    const bool FMustExist;
+};
+
 bool RunFileDialog(TFileDialog& dialog, bool save) {
-    QFileDialog box(DialogParent(), QStr(dialog.Title));
+    TFileBox box(DialogParent(), QStr(dialog.Title), dialog.DefaultExt, !save && (dialog.Options & ofFileMustExist));
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(!save && (dialog.Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    box.setFileMode(QFileDialog::AnyFile);
     // The overwrite question comes after the default extension is added (below).
     box.setOption(QFileDialog::DontConfirmOverwrite);
     box.setOption(QFileDialog::HideNameFilterDetails);

@@ -1,12 +1,14 @@
 // Message boxes and file dialogs on screen, answered as a person would, and the conversions the
 // widgetset makes for them.
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
@@ -61,6 +63,26 @@ void Pick(QWidget* dialog, const char* name) {
     field->setCompleter(nullptr);
     field->setText(name);
     static_cast<QDialog*>(fd)->accept();
+}
+
+// Enters the name into the name field (at once, as assistive technology sets a text) and clicks the
+// dialog's Open button, which must be enabled. The click comes once this step has returned, so that
+// a box it brings up is the script's next window.
+void EnterAndOpen(QWidget* dialog, const QString& name) {
+    auto* fd = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(fd, nullptr);
+    auto* field = fd->findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = fd->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(buttons, nullptr);
+    field->setText(name);
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    if (!open || !open->isEnabled()) {
+        ADD_FAILURE() << "Open is not offered for " << StdStr(name);
+        fd->reject();
+        return;
+    }
+    QTimer::singleShot(0, open, &QPushButton::click);
 }
 
 using Dialogs = QtFixture;
@@ -188,6 +210,37 @@ TEST_F(FileDialogs, OpenDialogReturnsTheFilePicked) {
         ASSERT_TRUE(open->Execute()) << c.typed;
         EXPECT_EQ(open->FileName, StdStr(Path(c.opened))) << c.typed;
     }
+}
+
+// The firmware file dialog: a typed name without its extension opens the file that has it, as the
+// name picked is completed everywhere else; a name that names no file either way is refused by the
+// dialog, which stays open.
+TEST_F(FileDialogs, AFileThatMustExistIsFoundWithTheDefaultExtension) {
+    auto* open = new TOpenDialog(save->Owner());
+    open->Filter = "Файлы прошивки (*.vdn)|*.vdn|Все файлы|*.*";
+    open->FilterIndex = 1;
+    open->DefaultExt = "qlm";
+    open->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+    QFile(Path("fw2.qlm")).open(QIODevice::WriteOnly);
+
+    TDialogScript script;
+    script.Steps.push_back([&](QWidget* w) { EnterAndOpen(w, Path("fw2")); });
+    ASSERT_TRUE(open->Execute());
+    EXPECT_EQ(open->FileName, StdStr(Path("fw2.qlm")));
+
+    QString refusal;
+    open->FileName.clear();   // a dialog that proposes no file: nothing selected but the name entered
+    script.Steps.push_back([&](QWidget* w) { EnterAndOpen(w, Path("none")); });
+    script.Steps.push_back([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        refusal = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    script.Steps.push_back([](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
+    EXPECT_FALSE(open->Execute());
+    EXPECT_EQ(script.Seen, (std::vector<QString>{"QFileDialog", "QFileDialog", "QMessageBox", "QFileDialog"}));
+    EXPECT_TRUE(refusal.startsWith("none\nFile not found.")) << StdStr(refusal);
 }
 
 TEST(QtConvert, FileFiltersHintsColoursAndKeys) {
