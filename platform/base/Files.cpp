@@ -17,6 +17,13 @@ public:
     TFd& operator=(const TFd&) = delete;
     void Reset(int fd) { FFd = fd; }
     int Get() const { return FFd; }
+    // Closes now; false when the close reported an error (some file systems report a failed
+    // write only then).
+    bool Close() {
+        const int fd = FFd;
+        FFd = -1;
+        return ::close(fd) == 0;
+    }
 
 private:
     int FFd = -1;
@@ -51,20 +58,40 @@ FileStatus ReadUpTo(int fd, size_t limit, std::string& bytes, Stop stop) {
 }
 
 // The file that path leads to through its symbolic links, a dangling last one included: a save
-// replaces that file and leaves the links as they are. A loop of links ends at the limit.
+// writes that file and leaves the links as they are. Empty when the chain does not end: a loop, or
+// more links than the system itself follows.
 std::string LinkTarget(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
+    constexpr int MaxLinks = 40;
+    for (int hops = 0;; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (hops == MaxLinks) return {};
         std::string target(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || size_t(n) >= target.size()) return path;
+        if (n <= 0 || size_t(n) >= target.size()) return {};
         target.resize(size_t(n));
         const size_t slash = path.rfind('/');
-        if (target.empty() || target[0] == '/' || slash == std::string::npos) path = target;
+        if (target[0] == '/' || slash == std::string::npos) path = target;
         else path = path.substr(0, slash + 1) + target;
     }
-    return path;
+}
+
+// Writes bytes all through fd from where it stands.
+bool WriteAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Writes bytes over the file open for writing on fd, from its start, and cuts it there: the file
+// keeps its owner, its mode and every name it has.
+FileStatus WriteInPlace(TFd& fd, const std::string& bytes) {
+    const bool written = WriteAll(fd.Get(), bytes) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0;
+    return fd.Close() && written ? FileStatus::Ok : FileStatus::Unwritable;
 }
 
 }  // namespace
@@ -116,47 +143,59 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
     const std::string target = LinkTarget(path);
+    if (target.empty()) return FileStatus::Unwritable;
     struct stat st {};
     const bool replacing = ::stat(target.c_str(), &st) == 0;
     if (replacing && !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
+    // The file itself says whether this user may write it, as the system decides it (root may):
+    // a read-only file, or another user's, stays as it is. Opening it for writing changes nothing.
+    TFd existing;
+    if (replacing) {
+        existing.Reset(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (existing.Get() < 0) return FileStatus::Unwritable;
+        if (::fstat(existing.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
+    }
+    // Where no file may be made beside it, a file the user may write is written in place.
+    auto cannotReplace = [&] { return replacing ? WriteInPlace(existing, bytes) : FileStatus::Unwritable; };
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     TFd dir;
     dir.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) return FileStatus::Unwritable;
+    if (dir.Get() < 0) return cannotReplace();
     // A short name of our own beside the target, so that it fits wherever the target's name fits;
     // O_EXCL keeps whatever else already has that name. A file being replaced stays private until
     // it has the old one's permissions.
     std::string temp;
-    int raw = -1;
-    for (int attempt = 0; raw < 0 && attempt < 100; ++attempt) {
+    TFd fresh;
+    for (int attempt = 0; fresh.Get() < 0 && attempt < 100; ++attempt) {
         temp = ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        raw = ::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                       replacing ? 0600 : 0666);
-        if (raw < 0 && errno != EEXIST) return FileStatus::Unwritable;
+        fresh.Reset(::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                             replacing ? 0600 : 0666));
+        if (fresh.Get() < 0 && errno != EEXIST) return cannotReplace();
     }
-    if (raw < 0) return FileStatus::Unwritable;
+    if (fresh.Get() < 0) return FileStatus::Unwritable;
     bool written = true;
     if (replacing) {
-        // The old file's group where the user may give it (its bits may grant that group access),
-        // then its permission bits.
-        if (st.st_gid != ::getegid() && ::fchown(raw, uid_t(-1), st.st_gid) != 0) {
-            // Not a group of the user's: the file keeps the user's own.
+        // The old file's owner and group where the user may give them (root may; a user may give a
+        // group of its own, whose bits may grant access), then its permission bits.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fresh.Get(), st.st_uid, st.st_gid) != 0 &&
+            ::fchown(fresh.Get(), uid_t(-1), st.st_gid) != 0) {
+            // Neither: the file is the user's own, in the user's group.
         }
-        if (::fchmod(raw, st.st_mode & 07777) != 0) written = false;
+        if (::fchmod(fresh.Get(), st.st_mode & 07777) != 0) written = false;
     }
-    for (size_t done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(raw, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) written = false;
-        else done += size_t(n);
-    }
-    // Some file systems report a failed write only when the file is closed.
-    if (::close(raw) != 0) written = false;
-    if (!written || ::renameat(dir.Get(), temp.c_str(), dir.Get(), name.c_str()) != 0) {
+    written = WriteAll(fresh.Get(), bytes) && written;
+    written = fresh.Close() && written;
+    if (!written) {
         ::unlinkat(dir.Get(), temp.c_str(), 0);
         return FileStatus::Unwritable;
+    }
+    if (::renameat(dir.Get(), temp.c_str(), dir.Get(), name.c_str()) != 0) {
+        // A folder that lets files be made but not replaced by this user (its sticky bit).
+        const bool folderRefuses = errno == EACCES || errno == EPERM;
+        ::unlinkat(dir.Get(), temp.c_str(), 0);
+        return folderRefuses ? cannotReplace() : FileStatus::Unwritable;
     }
     return FileStatus::Ok;
 }

@@ -31,10 +31,14 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 // Writes bytes as the whole file at path: they go into a new file beside it that is renamed over
 // path once written in full, so a failed write leaves neither half a file nor the new one. A path
 // that names anything but a regular file (after links) is refused as NotRegular and left as it is:
-// a FIFO or device is neither written into nor replaced. A symbolic link is followed: the file it
-// leads to is replaced and the link stays. A replaced file's permission bits (and, where the user
-// may give it, its group) pass to the new one; a new file gets the usual ones. The new file's
-// temporary name is short, so any name the system allows can be written.
+// a FIFO or device is neither written into nor replaced. A file that this user could not open for
+// writing (read-only, or another user's; root may) and a chain of links that does not end are
+// refused as Unwritable: the file, its owner, its mode and the links stay as they were. A symbolic
+// link is followed: the file it leads to is written and the link stays. A replaced file's owner and
+// group (where the user may give them) and its permission bits pass to the new one; a new file gets
+// the usual ones. Where the folder lets no file be made beside a file the user may write, that file
+// is written in place, keeping its owner and mode. The new file's temporary name is short, so any
+// name the system allows can be written.
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes);
 
 // True when path names a regular file (after links); opens nothing.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -133,6 +134,80 @@ TEST_F(FilesTest, AWriteKeepsThePermissionsTheLinksAndAnyNameTheSystemAllows) {
     // Nothing is left beside the files: private, the folder, three links, two long names.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 7);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("kept")), std::filesystem::directory_iterator()), 2);
+}
+
+// A save by an ordinary user writes only what that user may write: a file the user could not open
+// for writing, and a chain of links that never ends, are refused and stay as they were, with
+// nothing left beside them; where the folder lets no file be made beside a file the user may
+// write, that file is written in place and keeps its owner and mode.
+TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
+    if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
+    const TUser user = UnprivilegedUser();
+    ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+    std::filesystem::create_directory(Path("mine"));
+    GiveToUnprivilegedUser(Path("mine"), 0755);
+    std::filesystem::create_directory(Path("locked"));   // root's, and no one else may make files in it
+    ASSERT_EQ(::chmod(Path("locked").c_str(), 0755), 0);
+
+    enum TOwner { User, Root };
+    struct Case {
+        std::string Name;
+        TOwner Owner;
+        mode_t Mode;
+        FileStatus Status;
+    };
+    const Case cases[] = {
+        {"mine/readonly.cfg", User, 0444, FileStatus::Unwritable},
+        {"mine/roots.cfg", Root, 0644, FileStatus::Unwritable},
+        {"mine/Reprog.INI", Root, 0444, FileStatus::Unwritable},
+        {"mine/hidden.INI", Root, 0000, FileStatus::Unwritable},
+        {"mine/own.cfg", User, 0640, FileStatus::Ok},
+        {"locked/Reprog.INI", Root, 0666, FileStatus::Ok},
+        {"locked/own.cfg", User, 0600, FileStatus::Ok},
+        {"locked/readonly.cfg", User, 0444, FileStatus::Unwritable},
+    };
+    for (const Case& c : cases) {
+        Write(c.Name, "[Lang]\r\n; kept\r\nDefault=Russian\r\n[Other]\r\nx=1\r\n");
+        if (c.Owner == User) GiveToUnprivilegedUser(Path(c.Name), c.Mode);
+        else ASSERT_EQ(::chmod(Path(c.Name).c_str(), c.Mode), 0);
+    }
+    std::filesystem::create_symlink("b.cfg", Path("mine/a.cfg"));
+    std::filesystem::create_symlink("a.cfg", Path("mine/b.cfg"));
+
+    const std::string statuses = AsUnprivilegedUser([&] {
+        std::string s;
+        for (const Case& c : cases) s += std::to_string(int(WriteRegularFile(Path(c.Name), "new"))) + " ";
+        s += std::to_string(int(WriteRegularFile(Path("mine/a.cfg"), "new"))) + " ";
+        s += std::to_string(int(WriteRegularFile(Path("locked/new.cfg"), "new")));
+        return s;
+    });
+    std::string expected;
+    for (const Case& c : cases) expected += std::to_string(int(c.Status)) + " ";
+    expected += std::to_string(int(FileStatus::Unwritable)) + " " + std::to_string(int(FileStatus::Unwritable));
+    EXPECT_EQ(statuses, expected) << "Ok is " << int(FileStatus::Ok) << ", Unwritable " << int(FileStatus::Unwritable);
+
+    for (const Case& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat(Path(c.Name).c_str(), &st), 0) << c.Name;
+        EXPECT_EQ(st.st_uid, c.Owner == User ? user.Uid : 0u) << c.Name;
+        EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.Name;
+        const std::string bytes = ReadRegularFile(Path(c.Name), 100).Bytes;
+        if (c.Status == FileStatus::Ok) EXPECT_EQ(bytes, "new") << c.Name;
+        else EXPECT_EQ(bytes, "[Lang]\r\n; kept\r\nDefault=Russian\r\n[Other]\r\nx=1\r\n") << c.Name;
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(Path("mine/a.cfg")), "b.cfg");
+    EXPECT_EQ(std::filesystem::read_symlink(Path("mine/b.cfg")), "a.cfg");
+    // Nothing beside them: five files and two links, three files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("mine")), std::filesystem::directory_iterator()), 7);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("locked")), std::filesystem::directory_iterator()), 3);
+
+    // Root may write a read-only file of the user's, which stays the user's and read-only.
+    EXPECT_EQ(WriteRegularFile(Path("mine/readonly.cfg"), "root's"), FileStatus::Ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("mine/readonly.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user.Uid);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(ReadRegularFile(Path("mine/readonly.cfg"), 100).Bytes, "root's");
 }
 
 }  // namespace
