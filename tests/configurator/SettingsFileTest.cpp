@@ -12,10 +12,12 @@
 #include "tests/support/FifoGuard.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct Files : SettingsWindow {
     TTempFolder folder{"cfgtest"};
@@ -206,6 +208,58 @@ TEST_F(Files, AFileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_TRUE(fs::is_directory(folder.Dir / "taken.cfg"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir), fs::directory_iterator()), 1);
+}
+
+// Saving as an ordinary user: a read-only settings file, kept so that it is not overwritten, and
+// another user's file are not replaced: the class library's file error, and the file as it was. A
+// file the user may write in a folder the user may not write is saved, and stays as it was owned.
+TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
+    if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
+    Demo(0);
+    ASSERT_EQ(::chmod(folder.Dir.c_str(), 0755), 0);
+    fs::create_directory(folder.Dir / "mine");
+    GiveToUnprivilegedUser(folder.Path("mine"), 0755);
+    fs::create_directory(folder.Dir / "locked");
+    const std::string kept = FileOf(LinesOf(FactoryImage(), "5"));
+    struct Case {
+        std::string Name;
+        bool UsersOwn;
+        mode_t Mode;
+        bool Saved;
+    } cases[] = {
+        {"mine/known-good.cfg", true, 0444, false},
+        {"mine/roots.cfg", false, 0644, false},
+        {"locked/shared.cfg", false, 0666, true},
+    };
+    for (const Case& c : cases) {
+        folder.Write(c.Name, kept);
+        if (c.UsersOwn) GiveToUnprivilegedUser(folder.Path(c.Name), c.Mode);
+        else ASSERT_EQ(::chmod(folder.Path(c.Name).c_str(), c.Mode), 0);
+    }
+
+    const std::string shown = AsUnprivilegedUser([&] {
+        std::string boxes;
+        for (const Case& c : cases) {
+            Headless().Scripted.Clear();
+            Headless().Scripted.FileAnswers.push_back(folder.Path(c.Name));
+            if (!form->SaveButton->UserClick()) boxes += "(Save not clicked)";
+            for (const std::string& text : BoxTexts()) boxes += text;
+            boxes += "|";
+        }
+        return boxes;
+    });
+    std::string expected;
+    for (const Case& c : cases) expected += (c.Saved ? "" : "Cannot create file \"" + folder.Path(c.Name) + "\".") + "|"s;
+    EXPECT_EQ(shown, expected);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadBytes(folder.Path(c.Name)), c.Saved ? FileOf(LinesOf(form->FormToImage(), "6")) : kept) << c.Name;
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.Path(c.Name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.UsersOwn ? UnprivilegedUser().Uid : 0u) << c.Name;
+        EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.Name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "mine"), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "locked"), fs::directory_iterator()), 1);
 }
 
 // A time with nothing selected is -1 in the image, and its line in the file says so: such a file

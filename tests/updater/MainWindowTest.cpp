@@ -1,5 +1,8 @@
 // The updater's main window as the user meets it: start-up state, the link choice, the keys, the
 // port setting kept between runs, the language change, the help file and the logo links.
+#include <sys/stat.h>
+
+#include "tests/support/Unprivileged.h"
 #include "tests/updater/ReprogFixture.h"
 
 namespace {
@@ -126,6 +129,31 @@ TEST_F(MainWindow, FunctionKeysRunTheCommandsOfEnabledButtons) {
     form->LoadButton->SetEnabled(true);
     EXPECT_TRUE(form->UserKeyDown(115));
     EXPECT_FALSE(form->LinkRunning());
+}
+
+// An installed program whose settings file is opened to its users: an ordinary user, who may not
+// make files in the program's folder, still changes the language; the file keeps its other lines,
+// its owner and its mode, and nothing is left beside it.
+TEST_F(MainWindow, AnOrdinaryUserChangesTheLanguageInTheProgramsOwnFolder) {
+    if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
+    FillMessages({527, 99});
+    ASSERT_EQ(::chmod(folder.Dir.c_str(), 0755), 0);
+    WriteBytes(folder.Ini(), "; installed for every user\r\n[Lang]\r\nDefault=Russian\r\n[Port]\r\nNumber=3\r\n");
+    ASSERT_EQ(::chmod(folder.Ini().c_str(), 0666), 0);
+    const auto before = std::distance(fs::directory_iterator(folder.Dir), fs::directory_iterator());
+
+    const std::string shown = AsUnprivilegedUser([&] {
+        std::string boxes = form->LangCmB->UserSelect(2) ? "" : "(not selected)";
+        for (const std::string& text : BoxTexts()) boxes += text + "|";
+        return boxes;
+    });
+    EXPECT_EQ(shown, "m527|");
+    EXPECT_EQ(ReadBytes(folder.Ini()), "; installed for every user\r\n[Lang]\r\nDefault=Turkish\r\n[Port]\r\nNumber=3\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.Ini().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir), fs::directory_iterator()), before);
 }
 
 TEST_F(MainWindow, ChoosingALanguageWarnsStoresItAndCloses) {
