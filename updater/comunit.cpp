@@ -43,9 +43,11 @@ void TComThread::EnableAfterLink() {
         c->SetEnabled(true);
 }
 
-void TComThread::SendVerdict(uint8_t verdict) {
+bool TComThread::SendVerdict(uint8_t verdict) {
     WriteByte(verdict);
     ReadEcho();
+    // A byte that did not go, or whose echo did not come back, has set the stop flag.
+    return !Terminated();
 }
 
 void TComThread::Identify() {
@@ -63,9 +65,10 @@ void TComThread::Identify() {
         SendVerdict(0xFF);
         return;
     }
+    // The device counts as identified only once it has heard that its answer was good.
+    if (!SendVerdict(0x00)) return;
     FAnswerType = answer[2];
     OnMainThread([this] { ShowDeviceType(); });
-    SendVerdict(0x00);
     FNeedInit = 0;
 }
 

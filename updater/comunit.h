@@ -38,8 +38,8 @@ protected:
     void WriteFailed(TTransfer) override { Terminate(); }
 
 private:
-    // The verdict after an answer, and its echo.
-    void SendVerdict(uint8_t verdict);
+    // The verdict after an answer, and its echo; true when the echo came back.
+    bool SendVerdict(uint8_t verdict);
 };
 
 }  // namespace reprog

@@ -89,10 +89,17 @@ void TUsbThread::Identify() {
         }
         return;
     }
+    // The device counts as identified only once the verdict went out whole; a module that cannot
+    // send it is closed, as one that gave no answer, so that the next Init opens it afresh.
+    if (!WriteByte(0x00)) {
+        Report(LinkNoAnswer);
+        Purge();
+        CloseLink();
+        return;
+    }
+    Purge();
     FAnswerType = answer[2];
     OnMainThread([this] { ShowDeviceType(); });
-    WriteByte(0x00);
-    Purge();
     FNeedInit = 0;
     FIdentified = 1;
 }

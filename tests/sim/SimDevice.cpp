@@ -62,7 +62,12 @@ void TSimDevice::SetUnplugged(bool unplugged) {
     // The state lock first, as the device's thread takes them.
     std::lock_guard state(FStateLock);
     std::lock_guard guard(FLock);
-    if (FUnplugged && !unplugged) Restart();
+    const bool hung = FTakeLeft == 0;
+    if (!unplugged && (FUnplugged || hung)) {
+        if (hung) DrainLine();
+        FTakeLeft = -1;
+        Restart();
+    }
     FUnplugged = unplugged;
     FHearLeft = -1;
 }
@@ -102,6 +107,15 @@ void TSimDevice::FillLine() {
     // again: full is when a pause has made no room.
     while (fill() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::fcntl(FPortFd, F_SETFL, flags);
+}
+
+void TSimDevice::DrainLine() {
+    // As in FillLine, a pty hands bytes on a moment later: empty is when a pause has brought none.
+    uint8_t sink[256];
+    for (bool drained = true; drained; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+        drained = false;
+        while (::read(FDeviceFd, sink, sizeof sink) > 0) drained = true;
+    }
 }
 
 void TSimDevice::Start() {
@@ -148,9 +162,11 @@ void TSimDevice::Run() {
         return FTakeLeft < 0 ? size_t(256) : size_t(std::min<int64_t>(FTakeLeft, 256));
     };
     for (;;) {
-        // A stalled device no longer looks at the line.
-        pollfd fds[2] = {{FStopFd, POLLIN, 0}, {taking() ? FDeviceFd : -1, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) continue;
+        // A stalled device no longer looks at the line, only now and then whether it has been
+        // switched on again.
+        const bool takes = taking() > 0;
+        pollfd fds[2] = {{FStopFd, POLLIN, 0}, {takes ? FDeviceFd : -1, POLLIN, 0}};
+        if (::poll(fds, 2, takes ? -1 : 5) <= 0) continue;
         if (fds[0].revents) return;
         {
             std::lock_guard guard(FLock);

@@ -43,7 +43,8 @@ public:
     const std::string& PtyPath() const { return FPtyPath; }
 
     // A line without echo and without answers: as if nothing were plugged in. Plugged in again,
-    // the device starts afresh, as after a power cycle.
+    // the device starts afresh, as after a power cycle: one that hung (StallAfter) takes bytes
+    // again, and what waited on the line is gone.
     void SetUnplugged(bool unplugged);
     // A cable pulled in the middle of a transfer: the device takes count more bytes, then the line
     // is unplugged as above.
@@ -81,6 +82,8 @@ private:
     bool Pending() const;
     // Fills the line towards the device until it takes nothing more.
     void FillLine();
+    // Drops whatever waits on the line towards the device.
+    void DrainLine();
 
     const TSimTransport FTransport;
     const bool FEcho;

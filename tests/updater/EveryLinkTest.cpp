@@ -327,4 +327,58 @@ TEST_P(ByLengthField, TheLinkSendsEntriesUpToTheLengthFieldOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Links, ByLengthField, ::testing::Values(TKind::Serial, TKind::Module), KindName);
 
+using WithVerdict = EveryLink;
+
+// A device that answered its identification well but never got the verdict on it (on the serial
+// line it falls silent, so the verdict's echo does not come back; the module cannot send the
+// verdict) is not identified: nothing is shown of it, Init is offered, and neither Open nor Load
+// (button or F4) sends it anything until Init has identified it again.
+TEST_P(WithVerdict, AVerdictThatDoesNotGoOutWholeIdentifiesNothing) {
+    const bool serial = GetParam() == TKind::Serial;
+    const std::vector<uint8_t> file = FileFor(7);
+    if (serial) sim->UnplugAfter(4);   // the request, answered; then silence
+    else sim->StallAfter(4);           // the request, answered; then the line takes nothing more
+    Headless().Scripted.Clear();
+    InitAgain();
+    EXPECT_EQ(loader->IdentifyRequests(), 1);
+    EXPECT_TRUE(loader->Verdicts().empty());
+    // The serial line misses the verdict's echo; the module reports the write that failed.
+    const std::string failure = serial ? "m65" : "m25";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{failure});
+    EXPECT_EQ(form->StatusBar1->SimpleText(), failure);
+    EXPECT_EQ(form->ConnectedType, 0);
+    EXPECT_EQ(form->TypeLabel->Caption(), "");
+    // Init, Open, Load, PortGroup, PortNumber, Help: the serial link's closing callback offers Open
+    // and Load after every identification.
+    EXPECT_EQ(Controls(), serial ? "IOLGPH" : "I--G-H");
+    if (!serial) {
+        EXPECT_EQ(form->FtHandle, nullptr);   // closed, to be opened afresh by the next Init
+    }
+
+    // Switched on again, the device is there, but nothing goes to it.
+    sim->SetUnplugged(false);
+    sim->ClearLog();
+    Headless().Scripted.Clear();
+    WriteBytes(folder.Dir / "fw.vdn", file);
+    Headless().Scripted.FileAnswers.push_back((folder.Dir / "fw.vdn").string());
+    form->OpenButton->SetEnabled(true);
+    ASSERT_TRUE(form->OpenButton->UserClick());
+    EXPECT_FALSE(form->LoadButton->Enabled());
+    form->LoadButton->SetEnabled(true);
+    ASSERT_TRUE(form->LoadButton->UserClick());
+    form->LoadButton->SetEnabled(true);
+    EXPECT_TRUE(form->UserKeyDown(115));   // F4
+    WaitThreadsGone();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"m50", "m50", "m50"}));
+    EXPECT_EQ(form->StatusBar1->SimpleText(), "m50");
+    EXPECT_TRUE(sim->Received().empty()) << "a byte went to a device that was not identified";
+
+    Init();
+    ASSERT_EQ(form->ConnectedType, 7);
+    EXPECT_EQ(loader->Verdicts(), std::vector<uint8_t>{0x00});
+    LoadsExactly(file, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, WithVerdict, ::testing::Values(TKind::Serial, TKind::Module), KindName);
+
 }  // namespace
