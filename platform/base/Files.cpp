@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,11 +88,34 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Whether this process may make a file of size bytes: past its size limit the system would stop the
+// write part-way, and end the program with a signal.
+bool WithinSizeLimit(size_t size) {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur;
+}
+
 // Writes bytes over the file open for writing on fd, from its start, and cuts it there: the file
-// keeps its owner, its mode and every name it has.
+// keeps its owner, its group, its mode and every name it has. The room for the new length is
+// reserved first, so a full disk refuses the save with the old bytes whole; a file system that
+// reserves nothing gets nothing reserved.
 FileStatus WriteInPlace(TFd& fd, const std::string& bytes) {
+    int reserved = 0;
+    if (!bytes.empty()) {
+        do reserved = ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size()));
+        while (reserved != 0 && errno == EINTR);
+    }
+    if (reserved != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return FileStatus::Unwritable;
     const bool written = WriteAll(fd.Get(), bytes) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0;
     return fd.Close() && written ? FileStatus::Ok : FileStatus::Unwritable;
+}
+
+// Gives the new file on fd the owner and group of the file it replaces; false where this user may
+// not give them (root may give any; a user may give a group of its own to a file of its own).
+bool TakeOwner(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    return (now.st_uid == old.st_uid && now.st_gid == old.st_gid) || ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
 }  // namespace
@@ -143,7 +167,7 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
     const std::string target = LinkTarget(path);
-    if (target.empty()) return FileStatus::Unwritable;
+    if (target.empty() || !WithinSizeLimit(bytes.size())) return FileStatus::Unwritable;
     struct stat st {};
     const bool replacing = ::stat(target.c_str(), &st) == 0;
     if (replacing && !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
@@ -155,36 +179,36 @@ FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
         if (existing.Get() < 0) return FileStatus::Unwritable;
         if (::fstat(existing.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
     }
-    // Where no file may be made beside it, a file the user may write is written in place.
-    auto cannotReplace = [&] { return replacing ? WriteInPlace(existing, bytes) : FileStatus::Unwritable; };
+    // A new file renamed over the old one must be the same file to everyone else: a file with
+    // another name, or one whose owner and group the new file cannot take, or where the folder lets
+    // no file be made or renamed beside it, is written in place.
+    auto inPlace = [&] { return replacing ? WriteInPlace(existing, bytes) : FileStatus::Unwritable; };
+    if (replacing && st.st_nlink > 1) return inPlace();
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // Only a way into the folder: making a file in it takes no right to list it.
     TFd dir;
-    dir.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) return cannotReplace();
+    dir.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0) return inPlace();
     // A short name of our own beside the target, so that it fits wherever the target's name fits;
     // O_EXCL keeps whatever else already has that name. A file being replaced stays private until
-    // it has the old one's permissions.
+    // it has the old one's owner and permissions.
     std::string temp;
     TFd fresh;
     for (int attempt = 0; fresh.Get() < 0 && attempt < 100; ++attempt) {
         temp = ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
         fresh.Reset(::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                              replacing ? 0600 : 0666));
-        if (fresh.Get() < 0 && errno != EEXIST) return cannotReplace();
+        if (fresh.Get() < 0 && errno != EEXIST) return inPlace();
     }
     if (fresh.Get() < 0) return FileStatus::Unwritable;
-    bool written = true;
-    if (replacing) {
-        // The old file's owner and group where the user may give them (root may; a user may give a
-        // group of its own, whose bits may grant access), then its permission bits.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fresh.Get(), st.st_uid, st.st_gid) != 0 &&
-            ::fchown(fresh.Get(), uid_t(-1), st.st_gid) != 0) {
-            // Neither: the file is the user's own, in the user's group.
-        }
-        if (::fchmod(fresh.Get(), st.st_mode & 07777) != 0) written = false;
+    if (replacing && !TakeOwner(fresh.Get(), st)) {
+        fresh.Close();
+        ::unlinkat(dir.Get(), temp.c_str(), 0);
+        return inPlace();
     }
+    bool written = !replacing || ::fchmod(fresh.Get(), st.st_mode & 07777) == 0;
     written = WriteAll(fresh.Get(), bytes) && written;
     written = fresh.Close() && written;
     if (!written) {
@@ -195,7 +219,7 @@ FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
         // A folder that lets files be made but not replaced by this user (its sticky bit).
         const bool folderRefuses = errno == EACCES || errno == EPERM;
         ::unlinkat(dir.Get(), temp.c_str(), 0);
-        return folderRefuses ? cannotReplace() : FileStatus::Unwritable;
+        return folderRefuses ? inPlace() : FileStatus::Unwritable;
     }
     return FileStatus::Ok;
 }

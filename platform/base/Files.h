@@ -28,17 +28,21 @@ FileBytes ReadRegularFile(const std::string& path, size_t maxBytes);
 // TooLarge only when the lines did not fit in maxBytes.
 FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t maxBytes);
 
-// Writes bytes as the whole file at path: they go into a new file beside it that is renamed over
-// path once written in full, so a failed write leaves neither half a file nor the new one. A path
-// that names anything but a regular file (after links) is refused as NotRegular and left as it is:
-// a FIFO or device is neither written into nor replaced. A file that this user could not open for
-// writing (read-only, or another user's; root may) and a chain of links that does not end are
+// Writes bytes as the whole file at path. A path that names anything but a regular file (after
+// links) is refused as NotRegular and left as it is: a FIFO or device is neither written into nor
+// replaced. A file that this user could not open for writing (read-only, or another user's; root
+// may), a chain of links that does not end, and more bytes than this process may put in a file are
 // refused as Unwritable: the file, its owner, its mode and the links stay as they were. A symbolic
-// link is followed: the file it leads to is written and the link stays. A replaced file's owner and
-// group (where the user may give them) and its permission bits pass to the new one; a new file gets
-// the usual ones. Where the folder lets no file be made beside a file the user may write, that file
-// is written in place, keeping its owner and mode. The new file's temporary name is short, so any
-// name the system allows can be written.
+// link is followed: the file it leads to is written and the link stays.
+// A file is saved so that it stays the same file to everyone else. Where it may be, the bytes go
+// into a new file beside it that takes the old one's owner, group and permission bits and is then
+// renamed over it, so a failed write leaves neither half a file nor the new one. A file with another
+// name (a hard link), one whose owner and group this user cannot give the new file, and one in a
+// folder that lets no file be made or renamed beside it is written in place, keeping its owner,
+// group, mode and every name: room for the new length is reserved first, so a full disk refuses the
+// save with the old bytes whole, and only a fault of the disk part-way can leave it damaged. A new
+// file gets the usual owner and permissions; making it needs only the right to make files in its
+// folder. The new file's temporary name is short, so any name the system allows can be written.
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes);
 
 // True when path names a regular file (after links); opens nothing.

@@ -212,7 +212,9 @@ TEST_F(Files, AFileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
 
 // Saving as an ordinary user: a read-only settings file, kept so that it is not overwritten, and
 // another user's file are not replaced: the class library's file error, and the file as it was. A
-// file the user may write in a folder the user may not write is saved, and stays as it was owned.
+// file the user may write is saved and stays the same file to everyone: another user's stays theirs,
+// in a folder the user may not write or in one anyone may, and a file with two names shows the save
+// under both.
 TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
     if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
     Demo(0);
@@ -220,21 +222,27 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
     fs::create_directory(folder.Dir / "mine");
     GiveToUnprivilegedUser(folder.Path("mine"), 0755);
     fs::create_directory(folder.Dir / "locked");
+    fs::create_directory(folder.Dir / "anyone");
+    ASSERT_EQ(::chmod(folder.Path("anyone").c_str(), 0777), 0);
     const std::string kept = FileOf(LinesOf(FactoryImage(), "5"));
     struct Case {
         std::string Name;
         bool UsersOwn;
         mode_t Mode;
         bool Saved;
+        bool SecondName = false;   // a hard link beside it: <Name>.2
     } cases[] = {
         {"mine/known-good.cfg", true, 0444, false},
         {"mine/roots.cfg", false, 0644, false},
+        {"mine/linked.cfg", true, 0644, true, true},
         {"locked/shared.cfg", false, 0666, true},
+        {"anyone/shared.cfg", false, 0666, true},
     };
     for (const Case& c : cases) {
         folder.Write(c.Name, kept);
         if (c.UsersOwn) GiveToUnprivilegedUser(folder.Path(c.Name), c.Mode);
         else ASSERT_EQ(::chmod(folder.Path(c.Name).c_str(), c.Mode), 0);
+        if (c.SecondName) fs::create_hard_link(folder.Path(c.Name), folder.Path(c.Name + ".2"));
     }
 
     const std::string shown = AsUnprivilegedUser([&] {
@@ -252,14 +260,18 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
     for (const Case& c : cases) expected += (c.Saved ? "" : "Cannot create file \"" + folder.Path(c.Name) + "\".") + "|"s;
     EXPECT_EQ(shown, expected);
     for (const Case& c : cases) {
-        EXPECT_EQ(ReadBytes(folder.Path(c.Name)), c.Saved ? FileOf(LinesOf(form->FormToImage(), "6")) : kept) << c.Name;
-        struct stat st {};
-        ASSERT_EQ(::stat(folder.Path(c.Name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, c.UsersOwn ? UnprivilegedUser().Uid : 0u) << c.Name;
-        EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.Name;
+        for (const std::string& name : c.SecondName ? std::vector{c.Name, c.Name + ".2"} : std::vector{c.Name}) {
+            EXPECT_EQ(ReadBytes(folder.Path(name)), c.Saved ? FileOf(LinesOf(form->FormToImage(), "6")) : kept) << name;
+            struct stat st {};
+            ASSERT_EQ(::stat(folder.Path(name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, c.UsersOwn ? UnprivilegedUser().Uid : 0u) << name;
+            EXPECT_EQ(st.st_mode & 07777, c.Mode) << name;
+            EXPECT_EQ(st.st_nlink, c.SecondName ? 2u : 1u) << name;
+        }
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "mine"), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "mine"), fs::directory_iterator()), 4);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "locked"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "anyone"), fs::directory_iterator()), 1);
 }
 
 // A time with nothing selected is -1 in the image, and its line in the file says so: such a file

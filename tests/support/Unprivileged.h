@@ -1,6 +1,7 @@
 // Acting as an ordinary user: where the tests run as root, a child process drops to the system's
 // unprivileged user (nobody, with no group of root's) and runs the call there; otherwise the tests
-// already run as such a user and the child keeps it. Only what the call returns comes back.
+// already run as such a user and the child keeps it. Only what the call returns comes back. A call
+// that changes its process (its limits, its mounts) runs in a child process of its own the same way.
 #pragma once
 #include <grp.h>
 #include <pwd.h>
@@ -34,9 +35,9 @@ inline void GiveToUnprivilegedUser(const std::string& path, mode_t mode) {
         throw std::runtime_error("cannot give " + path + " to the unprivileged user");
 }
 
-// Runs call as the unprivileged user in a child process, and hands back what it returned. The child
-// leaves at once after the call: nothing of the test's own ending runs there.
-inline std::string AsUnprivilegedUser(const std::function<std::string()>& call) {
+// Runs call in a child process, and hands back what it returned. The child leaves at once after the
+// call: nothing of the test's own ending runs there.
+inline std::string InChildProcess(const std::function<std::string()>& call) {
     int channel[2];
     if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
     const pid_t child = ::fork();
@@ -44,12 +45,11 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& call) 
     if (child == 0) {
         ::close(channel[0]);
         std::string result;
-        const TUser user = UnprivilegedUser();
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(user.Gid) != 0 || ::setuid(user.Uid) != 0 || ::getuid() == 0))
-            result = "cannot drop to the unprivileged user";
-        else
+        try {
             result = call();
+        } catch (const std::exception& e) {
+            result = std::string("failed: ") + e.what();
+        }
         for (size_t done = 0; done < result.size();) {
             const ssize_t n = ::write(channel[1], result.data() + done, result.size() - done);
             if (n <= 0) break;
@@ -67,6 +67,20 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& call) 
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the unprivileged call did not end");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the child's call did not end");
     return result;
+}
+
+// Makes this process the unprivileged user for good; false where it cannot.
+inline bool BecomeUnprivilegedUser() {
+    const TUser user = UnprivilegedUser();
+    return ::geteuid() != 0 ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(user.Gid) == 0 && ::setuid(user.Uid) == 0 && ::getuid() != 0);
+}
+
+// Runs call as the unprivileged user in a child process, and hands back what it returned.
+inline std::string AsUnprivilegedUser(const std::function<std::string()>& call) {
+    return InChildProcess([&]() -> std::string {
+        return BecomeUnprivilegedUser() ? call() : "cannot drop to the unprivileged user";
+    });
 }

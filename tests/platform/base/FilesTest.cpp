@@ -5,6 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,24 +141,36 @@ TEST_F(FilesTest, AWriteKeepsThePermissionsTheLinksAndAnyNameTheSystemAllows) {
 }
 
 // A save by an ordinary user writes only what that user may write: a file the user could not open
-// for writing, and a chain of links that never ends, are refused and stay as they were, with
-// nothing left beside them; where the folder lets no file be made beside a file the user may
-// write, that file is written in place and keeps its owner and mode.
+// for writing, a chain of links that never ends, and a file larger than the user's size limit are
+// refused and stay as they were, with nothing left beside them. A saved file stays the same file to
+// everyone else: where the new file could not take the old one's owner and group, where the file has
+// another name, or where the folder lets no file be made beside it, it is written in place and keeps
+// its owner, group, mode and names.
 TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
     if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
     const TUser user = UnprivilegedUser();
     ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
     std::filesystem::create_directory(Path("mine"));
     GiveToUnprivilegedUser(Path("mine"), 0755);
-    std::filesystem::create_directory(Path("locked"));   // root's, and no one else may make files in it
-    ASSERT_EQ(::chmod(Path("locked").c_str(), 0755), 0);
+    // root's folders: no one else may make files in the first; anyone may in the others, and in the
+    // last without seeing what is there.
+    const std::pair<const char*, mode_t> folders[] = {{"locked", 0755}, {"anyone", 0777}, {"sticky", 01777}, {"blind", 0733}};
+    for (auto [folder, mode] : folders) {
+        std::filesystem::create_directory(Path(folder));
+        ASSERT_EQ(::chmod(Path(folder).c_str(), mode), 0);
+    }
 
+    const std::string old = "[Lang]\r\n; kept\r\nDefault=Russian\r\n[Other]\r\nx=1\r\n";
+    const std::string large(4096, 'n');   // more than the size limit below, which the old bytes are not
+    constexpr rlim_t SizeLimit = 1024;
     enum TOwner { User, Root };
     struct Case {
         std::string Name;
         TOwner Owner;
         mode_t Mode;
         FileStatus Status;
+        bool SecondName = false;   // a hard link beside it: <Name>.2
+        bool Limited = false;      // the user saves the large bytes under the size limit
     };
     const Case cases[] = {
         {"mine/readonly.cfg", User, 0444, FileStatus::Unwritable},
@@ -162,44 +178,71 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
         {"mine/Reprog.INI", Root, 0444, FileStatus::Unwritable},
         {"mine/hidden.INI", Root, 0000, FileStatus::Unwritable},
         {"mine/own.cfg", User, 0640, FileStatus::Ok},
+        {"mine/linked.cfg", User, 0640, FileStatus::Ok, true},
+        {"mine/limited.cfg", User, 0640, FileStatus::Unwritable, false, true},
         {"locked/Reprog.INI", Root, 0666, FileStatus::Ok},
         {"locked/own.cfg", User, 0600, FileStatus::Ok},
         {"locked/readonly.cfg", User, 0444, FileStatus::Unwritable},
+        {"locked/limited.INI", Root, 0666, FileStatus::Unwritable, false, true},
+        {"anyone/shared.cfg", Root, 0666, FileStatus::Ok},
+        {"sticky/shared.cfg", Root, 0666, FileStatus::Ok},
     };
     for (const Case& c : cases) {
-        Write(c.Name, "[Lang]\r\n; kept\r\nDefault=Russian\r\n[Other]\r\nx=1\r\n");
+        Write(c.Name, old);
         if (c.Owner == User) GiveToUnprivilegedUser(Path(c.Name), c.Mode);
         else ASSERT_EQ(::chmod(Path(c.Name).c_str(), c.Mode), 0);
+        if (c.SecondName) std::filesystem::create_hard_link(Path(c.Name), Path(c.Name + ".2"));
     }
     std::filesystem::create_symlink("b.cfg", Path("mine/a.cfg"));
     std::filesystem::create_symlink("a.cfg", Path("mine/b.cfg"));
 
     const std::string statuses = AsUnprivilegedUser([&] {
+        // Past the limit the system refuses a write; its signal would end the process.
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit unlimited {};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
         std::string s;
-        for (const Case& c : cases) s += std::to_string(int(WriteRegularFile(Path(c.Name), "new"))) + " ";
+        for (const Case& c : cases) {
+            struct rlimit limited = unlimited;
+            if (c.Limited) limited.rlim_cur = SizeLimit;
+            ::setrlimit(RLIMIT_FSIZE, &limited);
+            s += std::to_string(int(WriteRegularFile(Path(c.Name), c.Limited ? large : "new"))) + " ";
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        }
         s += std::to_string(int(WriteRegularFile(Path("mine/a.cfg"), "new"))) + " ";
-        s += std::to_string(int(WriteRegularFile(Path("locked/new.cfg"), "new")));
+        s += std::to_string(int(WriteRegularFile(Path("locked/new.cfg"), "new"))) + " ";
+        s += std::to_string(int(WriteRegularFile(Path("blind/new.cfg"), "new")));
         return s;
     });
     std::string expected;
     for (const Case& c : cases) expected += std::to_string(int(c.Status)) + " ";
-    expected += std::to_string(int(FileStatus::Unwritable)) + " " + std::to_string(int(FileStatus::Unwritable));
+    expected += std::to_string(int(FileStatus::Unwritable)) + " " + std::to_string(int(FileStatus::Unwritable)) + " " +
+                std::to_string(int(FileStatus::Ok));
     EXPECT_EQ(statuses, expected) << "Ok is " << int(FileStatus::Ok) << ", Unwritable " << int(FileStatus::Unwritable);
 
     for (const Case& c : cases) {
-        struct stat st {};
-        ASSERT_EQ(::stat(Path(c.Name).c_str(), &st), 0) << c.Name;
-        EXPECT_EQ(st.st_uid, c.Owner == User ? user.Uid : 0u) << c.Name;
-        EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.Name;
-        const std::string bytes = ReadRegularFile(Path(c.Name), 100).Bytes;
-        if (c.Status == FileStatus::Ok) EXPECT_EQ(bytes, "new") << c.Name;
-        else EXPECT_EQ(bytes, "[Lang]\r\n; kept\r\nDefault=Russian\r\n[Other]\r\nx=1\r\n") << c.Name;
+        for (const std::string& name : c.SecondName ? std::vector{c.Name, c.Name + ".2"} : std::vector{c.Name}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(Path(name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_uid, c.Owner == User ? user.Uid : 0u) << name;
+            EXPECT_EQ(st.st_gid, c.Owner == User ? user.Gid : 0u) << name;
+            EXPECT_EQ(st.st_mode & 07777, c.Mode) << name;
+            EXPECT_EQ(st.st_nlink, c.SecondName ? 2u : 1u) << name;
+            EXPECT_EQ(ReadRegularFile(Path(name), 100).Bytes, c.Status == FileStatus::Ok ? "new" : old) << name;
+        }
     }
     EXPECT_EQ(std::filesystem::read_symlink(Path("mine/a.cfg")), "b.cfg");
     EXPECT_EQ(std::filesystem::read_symlink(Path("mine/b.cfg")), "a.cfg");
-    // Nothing beside them: five files and two links, three files.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("mine")), std::filesystem::directory_iterator()), 7);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("locked")), std::filesystem::directory_iterator()), 3);
+    EXPECT_EQ(ReadRegularFile(Path("blind/new.cfg"), 100).Bytes, "new");
+    struct stat made {};
+    ASSERT_EQ(::stat(Path("blind/new.cfg").c_str(), &made), 0);
+    EXPECT_EQ(made.st_uid, user.Uid);
+    // Nothing beside them: in mine seven files, a second name and two links; in the others their files.
+    const std::pair<const char*, int> counts[] = {{"mine", 10}, {"locked", 4}, {"anyone", 1}, {"sticky", 1}, {"blind", 1}};
+    for (auto [folder, count] : counts)
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path(folder)), std::filesystem::directory_iterator()),
+                  count)
+            << folder;
 
     // Root may write a read-only file of the user's, which stays the user's and read-only.
     EXPECT_EQ(WriteRegularFile(Path("mine/readonly.cfg"), "root's"), FileStatus::Ok);
@@ -208,6 +251,49 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
     EXPECT_EQ(st.st_uid, user.Uid);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_EQ(ReadRegularFile(Path("mine/readonly.cfg"), 100).Bytes, "root's");
+}
+
+// A full disk, for an ordinary user: a file written in place (root's, in a folder where the user may
+// make no file; or the user's own with a second name) keeps its old bytes whole, and so does one
+// that a new file would replace, with nothing left beside it.
+TEST_F(FilesTest, AFullDiskRefusesASaveWithTheOldBytesWhole) {
+    if (!CanActAsAnotherUser()) GTEST_SKIP() << "a small disk of its own can be mounted only as root";
+    ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+    std::filesystem::create_directory(Path("disk"));
+    const std::string old = "[Lang]\r\nDefault=Russian\r\n";
+    const char* const names[] = {"disk/locked/Reprog.INI", "disk/linked.cfg", "disk/own.cfg"};
+    const std::string result = InChildProcess([&]() -> std::string {
+        // A disk of 64 KiB in a mount namespace of this process alone, the user's.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", Path("disk").c_str(), "tmpfs", 0, "size=64k") != 0)
+            return "no disk";
+        GiveToUnprivilegedUser(Path("disk"), 0755);
+        std::filesystem::create_directory(Path("disk/locked"));
+        for (const char* name : names) Write(name, old);
+        ::chmod(Path("disk/locked/Reprog.INI").c_str(), 0666);
+        for (const char* name : {"disk/linked.cfg", "disk/own.cfg"}) GiveToUnprivilegedUser(Path(name), 0644);
+        std::filesystem::create_hard_link(Path("disk/linked.cfg"), Path("disk/linked.cfg.2"));
+        {
+            std::ofstream filler(Path("disk/filler"), std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+            }
+        }
+        if (!BecomeUnprivilegedUser()) return "cannot drop to the unprivileged user";
+        const std::string large(16384, 'n');
+        std::string s;
+        for (const char* name : names) s += std::to_string(int(WriteRegularFile(Path(name), large))) + " ";
+        for (const char* name : {"disk/locked/Reprog.INI", "disk/linked.cfg", "disk/linked.cfg.2", "disk/own.cfg"})
+            s += ReadRegularFile(Path(name), 100000).Bytes == old ? "kept " : "changed ";
+        for (const char* folder : {"disk", "disk/locked"})
+            s += std::to_string(std::distance(std::filesystem::directory_iterator(Path(folder)),
+                                              std::filesystem::directory_iterator())) + " ";
+        return s;
+    });
+    if (result == "no disk") GTEST_SKIP() << "this machine lets no disk be mounted";
+    const std::string unwritable = std::to_string(int(FileStatus::Unwritable));
+    // On the disk: the folder, the two names of one file, the user's own file and the filler.
+    EXPECT_EQ(result, unwritable + " " + unwritable + " " + unwritable + " kept kept kept kept 5 1 ");
 }
 
 }  // namespace
