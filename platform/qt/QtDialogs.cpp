@@ -45,20 +45,25 @@ QMessageBox::Icon BoxIcon(int flags) {
     }
 }
 
-// A file dialog that takes any name typed; an open dialog whose file must exist then refuses, with
-// Qt's own box, only a name that names no file either as it is or with the default extension. (Qt's
-// own existing-file mode would refuse a name before the extension could complete it.)
+// A file dialog that takes any name typed. A name that the default extension completes to a folder
+// enters that folder, as the folder's own name does. An open dialog whose file must exist then
+// refuses, with Qt's own box, only a name that names no file either as it is or with the default
+// extension. (Qt's own existing-file mode would refuse a name before the extension could complete it.)
 class TFileBox : public QFileDialog {
 public:
-    TFileBox(QWidget* parent, const QString& title, const std::string& defaultExt, bool mustExist)
-        : QFileDialog(parent, title), FDefaultExt(defaultExt), FMustExist(mustExist) {}
+    TFileBox(QWidget* parent, const QString& title, const std::string& defaultExt, bool save, bool mustExist)
+        : QFileDialog(parent, title), FDefaultExt(defaultExt), FSave(save), FMustExist(mustExist) {}
 
     void accept() override {
         const QStringList files = selectedFiles();
-        if (FMustExist && !files.isEmpty()) {
+        if (!files.isEmpty()) {
             const QFileInfo typed(files.first());
-            const QString name = QStr(DialogFileName(StdStr(typed.filePath()), FDefaultExt, false));
-            if (!typed.isDir() && !QFileInfo::exists(name)) {
+            const QFileInfo named(QStr(DialogFileName(StdStr(typed.filePath()), FDefaultExt, FSave)));
+            if (named.filePath() != typed.filePath() && named.isDir()) {
+                setDirectory(named.absoluteFilePath());
+                return;
+            }
+            if (FMustExist && !typed.isDir() && !named.exists()) {
                 QMessageBox::warning(this, windowTitle(),
                                      QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
                                          .arg(typed.fileName()));
@@ -70,11 +75,12 @@ public:
 
 private:
     const std::string FDefaultExt;
+    const bool FSave;
     const bool FMustExist;
 };
 
 bool RunFileDialog(TFileDialog& dialog, bool save) {
-    TFileBox box(DialogParent(), QStr(dialog.Title), dialog.DefaultExt, !save && (dialog.Options & ofFileMustExist));
+    TFileBox box(DialogParent(), QStr(dialog.Title), dialog.DefaultExt, save, !save && (dialog.Options & ofFileMustExist));
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);

@@ -243,6 +243,54 @@ TEST_F(FileDialogs, AFileThatMustExistIsFoundWithTheDefaultExtension) {
     EXPECT_TRUE(refusal.startsWith("none\nFile not found.")) << StdStr(refusal);
 }
 
+// A typed name that the default extension completes to a folder enters the folder, by Return as by
+// the Open button, as the folder's own name does: nothing is opened until a file in it is.
+TEST_F(FileDialogs, ANameCompletedToAFolderEntersIt) {
+    auto* open = new TOpenDialog(save->Owner());
+    open->Filter = "Файлы прошивки (*.vdn)|*.vdn|Все файлы|*.*";
+    open->FilterIndex = 1;
+    open->DefaultExt = "qlm";
+    open->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+    open->InitialDir = StdStr(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("dirq.qlm"));
+    QFile(Path("dirq.qlm/inner.qlm")).open(QIODevice::WriteOnly);
+    QFile(Path("fw.qlm")).open(QIODevice::WriteOnly);
+    struct Case { const char* typed; bool byReturn; };
+    for (const Case& c : {Case{"dirq", true}, Case{"dirq", false}, Case{"dirq.qlm", true}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.byReturn ? " and Return" : " and Open"));
+        open->FileName.clear();
+        QString entered;
+        bool stayed = false;
+        TDialogScript script;
+        script.Steps.push_back([&](QWidget* w) {
+            auto* fd = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(fd, nullptr);
+            auto* field = fd->findChild<QLineEdit*>("fileNameEdit");
+            QPushButton* button = fd->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+            ASSERT_NE(field, nullptr);
+            auto confirm = [&] {
+                if (c.byReturn) QTest::keyClick(field, Qt::Key_Return);
+                else if (button->isEnabled()) button->click();
+                else ADD_FAILURE() << "Open is not offered for " << StdStr(field->text());
+            };
+            field->setText(c.typed);
+            confirm();
+            stayed = fd->isVisible();
+            entered = fd->directory().absolutePath();
+            // Only where the file is there, so that no box can come up that this step would wait for.
+            if (!stayed || entered != Path("dirq.qlm")) return;
+            field->setText("inner");
+            confirm();
+            if (fd->isVisible()) fd->reject();
+        });
+        ASSERT_TRUE(open->Execute());
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(StdStr(entered), StdStr(Path("dirq.qlm")));
+        EXPECT_EQ(open->FileName, StdStr(Path("dirq.qlm/inner.qlm")));
+        EXPECT_EQ(script.Seen, std::vector<QString>{"QFileDialog"});
+    }
+}
+
 TEST(QtConvert, FileFiltersHintsColoursAndKeys) {
     struct FilterCase { const char* vcl; const char* qt; };
     for (auto c : std::vector<FilterCase>{
