@@ -155,6 +155,16 @@ struct FileDialogs : QtFixture {
         save->FileName = "relay";
     }
     QString Path(const char* name) { return dir.filePath(name); }
+    // The firmware file dialog, with its options, in the test's folder.
+    TOpenDialog* FirmwareDialog() {
+        auto* open = new TOpenDialog(save->Owner());
+        open->Filter = "Файлы прошивки (*.vdn)|*.vdn|Все файлы|*.*";
+        open->FilterIndex = 1;
+        open->DefaultExt = "qlm";
+        open->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+        open->InitialDir = StdStr(dir.path());
+        return open;
+    }
 };
 
 TEST_F(FileDialogs, SaveDialogOffersTheFiltersAndAddsTheDefaultExtension) {
@@ -216,11 +226,7 @@ TEST_F(FileDialogs, OpenDialogReturnsTheFilePicked) {
 // name picked is completed everywhere else; a name that names no file either way is refused by the
 // dialog, which stays open.
 TEST_F(FileDialogs, AFileThatMustExistIsFoundWithTheDefaultExtension) {
-    auto* open = new TOpenDialog(save->Owner());
-    open->Filter = "Файлы прошивки (*.vdn)|*.vdn|Все файлы|*.*";
-    open->FilterIndex = 1;
-    open->DefaultExt = "qlm";
-    open->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+    TOpenDialog* open = FirmwareDialog();
     QFile(Path("fw2.qlm")).open(QIODevice::WriteOnly);
 
     TDialogScript script;
@@ -246,12 +252,7 @@ TEST_F(FileDialogs, AFileThatMustExistIsFoundWithTheDefaultExtension) {
 // A typed name that the default extension completes to a folder enters the folder, by Return as by
 // the Open button, as the folder's own name does: nothing is opened until a file in it is.
 TEST_F(FileDialogs, ANameCompletedToAFolderEntersIt) {
-    auto* open = new TOpenDialog(save->Owner());
-    open->Filter = "Файлы прошивки (*.vdn)|*.vdn|Все файлы|*.*";
-    open->FilterIndex = 1;
-    open->DefaultExt = "qlm";
-    open->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
-    open->InitialDir = StdStr(dir.path());
+    TOpenDialog* open = FirmwareDialog();
     ASSERT_TRUE(QDir(dir.path()).mkdir("dirq.qlm"));
     QFile(Path("dirq.qlm/inner.qlm")).open(QIODevice::WriteOnly);
     QFile(Path("fw.qlm")).open(QIODevice::WriteOnly);
