@@ -114,8 +114,10 @@ void Identify(int link, TWire& wire) {
         }
         const bool good = size >= 8 && in[4] == 0x55 && in[5] == 0x55 && in[7] == Crc8(in + 4, 0, 2);
         Require(wire.Wrote(SerialRequest, 4, good ? 0x00 : 0xFF));
-        Require(thread.FNeedInit == (good ? 0 : 1));
-        if (good) Require(thread.FAnswerType == in[6]);
+        // A good answer identifies the device only once the echo of the verdict has come back.
+        const bool identified = good && size >= 9;
+        Require(thread.FNeedInit == (identified ? 0 : 1));
+        Require(thread.FAnswerType == (identified ? in[6] : 0));
     } else if (link == 1) {
         TOnWire<TUsbThread> thread(wire, nullptr, CommandIdentify, nullptr);
         thread.Operate();
