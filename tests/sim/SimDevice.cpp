@@ -104,13 +104,19 @@ void TSimDevice::FillLine() {
         }
     };
     // A pty hands what it holds on to the far end's line discipline a moment later, which makes room
-    // again: full is when a pause has made no room.
-    while (fill() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // again, and on a busy machine that moment can be late: full is when ten pauses in a row have
+    // made no room. A socketpair makes no room of its own.
+    const int pauses = FTransport == TSimTransport::Pty ? 10 : 1;
+    for (int quiet = 0; quiet < pauses;) {
+        quiet = fill() > 0 ? 0 : quiet + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ::fcntl(FPortFd, F_SETFL, flags);
 }
 
 void TSimDevice::DrainLine() {
-    // As in FillLine, a pty hands bytes on a moment later: empty is when a pause has brought none.
+    // As in FillLine, a pty hands bytes on a moment later: empty is when a pause has brought none
+    // (nothing more is written to a line that has been filled).
     uint8_t sink[256];
     for (bool drained = true; drained; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
         drained = false;
