@@ -359,10 +359,7 @@ TEST_P(WithVerdict, AVerdictThatDoesNotGoOutWholeIdentifiesNothing) {
     sim->SetUnplugged(false);
     sim->ClearLog();
     Headless().Scripted.Clear();
-    WriteBytes(folder.Dir / "fw.vdn", file);
-    Headless().Scripted.FileAnswers.push_back((folder.Dir / "fw.vdn").string());
-    form->OpenButton->SetEnabled(true);
-    ASSERT_TRUE(form->OpenButton->UserClick());
+    ChooseFile(file);
     EXPECT_FALSE(form->LoadButton->Enabled());
     form->LoadButton->SetEnabled(true);
     ASSERT_TRUE(form->LoadButton->UserClick());

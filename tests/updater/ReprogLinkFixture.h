@@ -76,13 +76,17 @@ struct Link : ReprogWindow {
         ASSERT_TRUE(form->LoadButton->UserClick());
         WaitThreadsGone();
     }
-    // Opens a firmware file for the identified device through the Open command.
-    void OpenFile(const std::vector<uint8_t>& bytes) {
+    // Chooses a firmware file through the Open command, whatever the window makes of it.
+    void ChooseFile(const std::vector<uint8_t>& bytes) {
         const std::string path = (folder.Dir / "fw.vdn").string();
         WriteBytes(path, std::string(bytes.begin(), bytes.end()));
         Headless().Scripted.FileAnswers.push_back(path);
         form->OpenButton->SetEnabled(true);
         ASSERT_TRUE(form->OpenButton->UserClick());
+    }
+    // Opens a firmware file for the identified device through the Open command.
+    void OpenFile(const std::vector<uint8_t>& bytes) {
+        ChooseFile(bytes);
         ASSERT_TRUE(form->LoadButton->Enabled());
     }
     // A file of the serial and module links: header with n, then n + 1 payload bytes.
