@@ -348,6 +348,7 @@ TEST_P(WithVerdict, AVerdictThatDoesNotGoOutWholeIdentifiesNothing) {
     EXPECT_EQ(form->StatusBar1->SimpleText(), failure);
     EXPECT_EQ(form->ConnectedType, 0);
     EXPECT_EQ(form->TypeLabel->Caption(), "");
+    EXPECT_EQ(form->NeedInit, 1);
     // Init, Open, Load, PortGroup, PortNumber, Help: the serial link's closing callback offers Open
     // and Load after every identification.
     EXPECT_EQ(Controls(), serial ? "IOLGPH" : "I--G-H");
