@@ -1,10 +1,13 @@
 #include "platform/base/Files.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -96,9 +99,9 @@ bool WithinSizeLimit(size_t size) {
 }
 
 // Writes bytes over the file open for writing on fd, from its start, and cuts it there: the file
-// keeps its owner, its group, its mode and every name it has. The room for the new length is
-// reserved first, so a full disk refuses the save with the old bytes whole; a file system that
-// reserves nothing gets nothing reserved.
+// keeps its owner, its group, its mode, its attributes and every name it has. The room for the new
+// length is reserved first, so a full disk refuses the save with the old bytes whole; a file system
+// that reserves nothing gets nothing reserved.
 FileStatus WriteInPlace(TFd& fd, const std::string& bytes) {
     int reserved = 0;
     if (!bytes.empty()) {
@@ -110,12 +113,81 @@ FileStatus WriteInPlace(TFd& fd, const std::string& bytes) {
     return fd.Close() && written ? FileStatus::Ok : FileStatus::Unwritable;
 }
 
-// Gives the new file on fd the owner and group of the file it replaces; false where this user may
-// not give them (root may give any; a user may give a group of its own to a file of its own).
-bool TakeOwner(int fd, const struct stat& old) {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0) return false;
-    return (now.st_uid == old.st_uid && now.st_gid == old.st_gid) || ::fchown(fd, old.st_uid, old.st_gid) == 0;
+// The flags of the file or folder on fd that a reader of the system can see (append-only, immutable,
+// no dump, ...), those its file system keeps; false when they cannot be read.
+bool FileFlags(int fd, uint64_t& flags) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &sx) != 0) return false;
+    flags = sx.stx_attributes & sx.stx_attributes_mask;
+    return true;
+}
+
+// The extended attributes of the file on fd, its access control list among them, by name; false
+// when they cannot all be read.
+bool ExtendedAttributes(int fd, std::map<std::string, std::string>& attributes) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;   // a file system that keeps none
+    std::string names(size_t(size), '\0');
+    const ssize_t listed = ::flistxattr(fd, names.data(), names.size());
+    if (listed < 0) return false;
+    names.resize(size_t(listed));
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        const ssize_t length = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (length < 0) return false;
+        std::string value(size_t(length), '\0');
+        const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got < 0) return false;
+        value.resize(size_t(got));
+        attributes[name] = value;
+    }
+    return true;
+}
+
+// Whether the new file on fresh is to everyone what the old one was: the same owner, group and mode,
+// the same flags, and exactly the same extended attributes and access control list (none inherited
+// from the folder, none missing).
+bool StandsFor(int fresh, int old) {
+    struct stat a {}, b {};
+    uint64_t flagsA = 0, flagsB = 0;
+    std::map<std::string, std::string> attributesA, attributesB;
+    return ::fstat(fresh, &a) == 0 && ::fstat(old, &b) == 0 && a.st_uid == b.st_uid && a.st_gid == b.st_gid &&
+           a.st_mode == b.st_mode && FileFlags(fresh, flagsA) && FileFlags(old, flagsB) && flagsA == flagsB &&
+           ExtendedAttributes(fresh, attributesA) && ExtendedAttributes(old, attributesB) && attributesA == attributesB;
+}
+
+// Whether a new file beside the old one may be tried at all: the old one has no other name, and the
+// folder lets a file made in it be removed again. (A file mounted over refuses the rename itself.)
+bool MayReplaceBeside(int dir, const struct stat* old) {
+    uint64_t flags = 0;
+    if (!FileFlags(dir, flags) || (flags & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))) return false;
+    return !old || old->st_nlink == 1;
+}
+
+// Writes bytes into a new file beside the target (in folder dir, by its name) and renames it over the
+// target, where the new file can stand for the old one on old (none: the target is new). True once
+// renamed; false with the new file gone and the target untouched otherwise, whatever failed.
+bool ReplaceBeside(int dir, const std::string& name, const TFd* old, const struct stat& st, const std::string& bytes) {
+    if (!MayReplaceBeside(dir, old ? &st : nullptr)) return false;
+    // A short name of our own, so that it fits wherever the target's name fits; O_EXCL keeps whatever
+    // else already has that name. A file that replaces one stays private until it stands for it.
+    std::string temp;
+    TFd fresh;
+    for (int attempt = 0; fresh.Get() < 0 && attempt < 100; ++attempt) {
+        temp = ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        fresh.Reset(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, old ? 0600 : 0666));
+        if (fresh.Get() < 0 && errno != EEXIST) return false;
+    }
+    if (fresh.Get() < 0) return false;
+    // Root may give any owner and group, a user only a group of its own; what did not take shows
+    // when the two are compared. The owner goes first, as giving it clears the set-id bits.
+    bool same = !old || ((::fchown(fresh.Get(), st.st_uid, st.st_gid) == 0 || errno == EPERM) &&
+                         ::fchmod(fresh.Get(), st.st_mode & 07777) == 0 && StandsFor(fresh.Get(), old->Get()));
+    same = same && WriteAll(fresh.Get(), bytes);
+    same = fresh.Close() && same;
+    if (same && ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0) return true;
+    ::unlinkat(dir, temp.c_str(), 0);
+    return false;
 }
 
 }  // namespace
@@ -179,49 +251,22 @@ FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
         if (existing.Get() < 0) return FileStatus::Unwritable;
         if (::fstat(existing.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
     }
-    // A new file renamed over the old one must be the same file to everyone else: a file with
-    // another name, or one whose owner and group the new file cannot take, or where the folder lets
-    // no file be made or renamed beside it, is written in place.
-    auto inPlace = [&] { return replacing ? WriteInPlace(existing, bytes) : FileStatus::Unwritable; };
-    if (replacing && st.st_nlink > 1) return inPlace();
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     // Only a way into the folder: making a file in it takes no right to list it.
     TFd dir;
     dir.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) return inPlace();
-    // A short name of our own beside the target, so that it fits wherever the target's name fits;
-    // O_EXCL keeps whatever else already has that name. A file being replaced stays private until
-    // it has the old one's owner and permissions.
-    std::string temp;
-    TFd fresh;
-    for (int attempt = 0; fresh.Get() < 0 && attempt < 100; ++attempt) {
-        temp = ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fresh.Reset(::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                             replacing ? 0600 : 0666));
-        if (fresh.Get() < 0 && errno != EEXIST) return inPlace();
-    }
-    if (fresh.Get() < 0) return FileStatus::Unwritable;
-    if (replacing && !TakeOwner(fresh.Get(), st)) {
-        fresh.Close();
-        ::unlinkat(dir.Get(), temp.c_str(), 0);
-        return inPlace();
-    }
-    bool written = !replacing || ::fchmod(fresh.Get(), st.st_mode & 07777) == 0;
-    written = WriteAll(fresh.Get(), bytes) && written;
-    written = fresh.Close() && written;
-    if (!written) {
-        ::unlinkat(dir.Get(), temp.c_str(), 0);
-        return FileStatus::Unwritable;
-    }
-    if (::renameat(dir.Get(), temp.c_str(), dir.Get(), name.c_str()) != 0) {
-        // A folder that lets files be made but not replaced by this user (its sticky bit).
-        const bool folderRefuses = errno == EACCES || errno == EPERM;
-        ::unlinkat(dir.Get(), temp.c_str(), 0);
-        return folderRefuses ? inPlace() : FileStatus::Unwritable;
-    }
-    return FileStatus::Ok;
+    if (dir.Get() >= 0 && ReplaceBeside(dir.Get(), name, replacing ? &existing : nullptr, st, bytes))
+        return FileStatus::Ok;
+    if (replacing) return WriteInPlace(existing, bytes);
+    // A new file made under its own name; one that could not be written in full is removed again.
+    TFd made;
+    made.Reset(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+    if (made.Get() < 0) return FileStatus::Unwritable;
+    const FileStatus status = WriteInPlace(made, bytes);
+    if (status != FileStatus::Ok) ::unlink(target.c_str());
+    return status;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -34,15 +34,17 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 // may), a chain of links that does not end, and more bytes than this process may put in a file are
 // refused as Unwritable: the file, its owner, its mode and the links stay as they were. A symbolic
 // link is followed: the file it leads to is written and the link stays.
-// A file is saved so that it stays the same file to everyone else. Where it may be, the bytes go
-// into a new file beside it that takes the old one's owner, group and permission bits and is then
-// renamed over it, so a failed write leaves neither half a file nor the new one. A file with another
-// name (a hard link), one whose owner and group this user cannot give the new file, and one in a
-// folder that lets no file be made or renamed beside it is written in place, keeping its owner,
-// group, mode and every name: room for the new length is reserved first, so a full disk refuses the
-// save with the old bytes whole, and only a fault of the disk part-way can leave it damaged. A new
-// file gets the usual owner and permissions; making it needs only the right to make files in its
-// folder. The new file's temporary name is short, so any name the system allows can be written.
+// A save never does worse than writing the file in place. The bytes go into a new file beside it,
+// renamed over it, only where that new file stands for the old one to everyone: the old one has no
+// other name and no mount over it, the new one took its owner, group, mode, flags, access control
+// list and extended attributes exactly (none inherited from the folder), and the folder lets the new
+// file be removed again (not append-only). Then a failed save leaves neither half a file nor the new
+// one. Every other way, and after any failure before the rename, the new file is gone and the old one
+// is written in place, keeping all of that: room for the new length is reserved first, so a full disk
+// refuses the save with the old bytes whole, and only a fault of the disk part-way can damage it.
+// A new file gets the usual owner and permissions; making it needs only the right to make files in
+// its folder. Nothing is left beside the file. The new file's temporary name is short, so any name
+// the system allows can be written.
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes);
 
 // True when path names a regular file (after links); opens nothing.

@@ -12,7 +12,7 @@
 std::string Utf8ToCp1251(const std::string& text);
 std::string Cp1251ToUtf8(const std::string& text);
 // Writes the lines as the whole file at path, each in Windows-1251 and followed by CR LF, by
-// WriteRegularFile's rules: an existing file is replaced only once the new one is written in full.
+// WriteRegularFile's rules.
 FileStatus SaveCp1251(const std::vector<std::string>& lines, const std::string& path);
 
 // Appends UTF-16 code units as UTF-8, at most maxChars characters (a surrogate pair is one, an

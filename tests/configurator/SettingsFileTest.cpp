@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tests/configurator/SettingsFixture.h"
+#include "tests/support/AccessList.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -213,8 +214,8 @@ TEST_F(Files, AFileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
 // Saving as an ordinary user: a read-only settings file, kept so that it is not overwritten, and
 // another user's file are not replaced: the class library's file error, and the file as it was. A
 // file the user may write is saved and stays the same file to everyone: another user's stays theirs,
-// in a folder the user may not write or in one anyone may, and a file with two names shows the save
-// under both.
+// in a folder the user may not write or in one anyone may, a file with two names shows the save
+// under both, and a file with an access control list keeps it: the group it leaves out stays out.
 TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
     if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
     Demo(0);
@@ -225,16 +226,21 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
     fs::create_directory(folder.Dir / "anyone");
     ASSERT_EQ(::chmod(folder.Path("anyone").c_str(), 0777), 0);
     const std::string kept = FileOf(LinesOf(FactoryImage(), "5"));
+    // The user and one other user may read and write; the group and the rest may not (ls: -rw-rw----+).
+    const std::string acl = Acl({{AclUserObj, 6, NoId}, {AclUser, 6, AnotherUser()}, {AclGroupObj, 0, NoId},
+                                 {AclMask, 6, NoId}, {AclOther, 0, NoId}});
     struct Case {
         std::string Name;
         bool UsersOwn;
-        mode_t Mode;
+        mode_t Mode;   // as ls shows it: a list's mask stands as the group's
         bool Saved;
         bool SecondName = false;   // a hard link beside it: <Name>.2
+        bool Listed = false;       // with the access control list above
     } cases[] = {
         {"mine/known-good.cfg", true, 0444, false},
         {"mine/roots.cfg", false, 0644, false},
         {"mine/linked.cfg", true, 0644, true, true},
+        {"mine/listed.cfg", true, 0660, true, false, true},
         {"locked/shared.cfg", false, 0666, true},
         {"anyone/shared.cfg", false, 0666, true},
     };
@@ -243,6 +249,7 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
         if (c.UsersOwn) GiveToUnprivilegedUser(folder.Path(c.Name), c.Mode);
         else ASSERT_EQ(::chmod(folder.Path(c.Name).c_str(), c.Mode), 0);
         if (c.SecondName) fs::create_hard_link(folder.Path(c.Name), folder.Path(c.Name + ".2"));
+        if (c.Listed) SetAttribute(folder.Path(c.Name), "system.posix_acl_access", acl);
     }
 
     const std::string shown = AsUnprivilegedUser([&] {
@@ -267,9 +274,10 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
             EXPECT_EQ(st.st_uid, c.UsersOwn ? UnprivilegedUser().Uid : 0u) << name;
             EXPECT_EQ(st.st_mode & 07777, c.Mode) << name;
             EXPECT_EQ(st.st_nlink, c.SecondName ? 2u : 1u) << name;
+            EXPECT_EQ(Attributes(folder.Path(name)), c.Listed ? "system.posix_acl_access=" + Hex(acl) + " " : "") << name;
         }
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "mine"), fs::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "mine"), fs::directory_iterator()), 5);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "locked"), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "anyone"), fs::directory_iterator()), 1);
 }

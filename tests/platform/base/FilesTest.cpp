@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <csignal>
+#include <map>
+#include <vector>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/AccessList.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Unprivileged.h"
 
@@ -140,37 +148,63 @@ TEST_F(FilesTest, AWriteKeepsThePermissionsTheLinksAndAnyNameTheSystemAllows) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("kept")), std::filesystem::directory_iterator()), 2);
 }
 
+std::string Octal(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode));
+    return text;
+}
+
+// Sets one of the flags of the file or folder at path (FS_*_FL); false where its file system has none such.
+bool SetFlag(const std::string& path, int flag) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) ::close(fd);
+    return set;
+}
+
+// Whether the file at path shows the flag (STATX_ATTR_*).
+bool HasFlag(const std::string& path, uint64_t flag) {
+    struct statx sx {};
+    return ::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE, &sx) == 0 && (sx.stx_attributes & flag);
+}
+
 // A save by an ordinary user writes only what that user may write: a file the user could not open
-// for writing, a chain of links that never ends, and a file larger than the user's size limit are
-// refused and stay as they were, with nothing left beside them. A saved file stays the same file to
-// everyone else: where the new file could not take the old one's owner and group, where the file has
-// another name, or where the folder lets no file be made beside it, it is written in place and keeps
-// its owner, group, mode and names.
+// for writing, a chain of links that never ends, and more bytes than the user's size limit are
+// refused, and the file stays as it was. A save never does worse than writing the file in place:
+// every name, the owner, group and mode, the access control list and every other attribute and a
+// mount over the file stay as they were, nothing is left beside the file, and the status says
+// whether the file holds the new bytes. Each row is checked, as root, in the mount namespace where
+// the user saved.
 TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
     if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
     const TUser user = UnprivilegedUser();
     ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
-    std::filesystem::create_directory(Path("mine"));
-    GiveToUnprivilegedUser(Path("mine"), 0755);
-    // root's folders: no one else may make files in the first; anyone may in the others, and in the
-    // last without seeing what is there.
-    const std::pair<const char*, mode_t> folders[] = {{"locked", 0755}, {"anyone", 0777}, {"sticky", 01777}, {"blind", 0733}};
-    for (auto [folder, mode] : folders) {
-        std::filesystem::create_directory(Path(folder));
-        ASSERT_EQ(::chmod(Path(folder).c_str(), mode), 0);
-    }
 
     const std::string old = "[Lang]\r\n; kept\r\nDefault=Russian\r\n[Other]\r\nx=1\r\n";
-    const std::string large(4096, 'n');   // more than the size limit below, which the old bytes are not
-    constexpr rlim_t SizeLimit = 1024;
-    enum TOwner { User, Root };
+    constexpr rlim_t SizeLimit = 1024;   // larger than the old bytes
+    const std::string atLimit(SizeLimit, 'n'), pastLimit(SizeLimit + 1, 'n');
+    const std::string acl = Acl({{AclUserObj, 6, NoId}, {AclUser, 6, AnotherUser()}, {AclGroupObj, 0, NoId},
+                                 {AclMask, 6, NoId}, {AclOther, 0, NoId}});   // ls: -rw-rw----+
+    enum TOwner { User, Root, Nobody /* no file yet */ };
+    // What a row needs beyond the folder: another file mounted over its own, a disk that reserves no
+    // room (ramfs), a folder that takes only additions (on a disk of its own). Each needs a mount
+    // namespace of the test's own.
+    enum TNeeds { Nothing, MountedOver, NoReserving, AppendOnly };
+    const char* const needNames[] = {"", "a file mounted over another", "a disk that reserves nothing", "an append-only folder"};
     struct Case {
         std::string Name;
         TOwner Owner;
-        mode_t Mode;
+        mode_t Mode;        // as ls shows it (a list's mask stands as the group's); a new file's, 0 for none
         FileStatus Status;
+        std::string Saved = "new";
+        TOwner Group = Owner;
         bool SecondName = false;   // a hard link beside it: <Name>.2
-        bool Limited = false;      // the user saves the large bytes under the size limit
+        bool Limited = false;      // the user saves under a size limit of SizeLimit bytes
+        std::string Attribute = {};   // the name of an attribute the file has; its value is its name
+        std::string FileAcl = {};     // the file's own access control list
+        TNeeds Needs = Nothing;
+        bool NoDump = false;   // the file carries the flag that keeps it out of backups
     };
     const Case cases[] = {
         {"mine/readonly.cfg", User, 0444, FileStatus::Unwritable},
@@ -178,79 +212,162 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
         {"mine/Reprog.INI", Root, 0444, FileStatus::Unwritable},
         {"mine/hidden.INI", Root, 0000, FileStatus::Unwritable},
         {"mine/own.cfg", User, 0640, FileStatus::Ok},
-        {"mine/linked.cfg", User, 0640, FileStatus::Ok, true},
-        {"mine/limited.cfg", User, 0640, FileStatus::Unwritable, false, true},
+        {"mine/linked.cfg", User, 0640, FileStatus::Ok, "new", User, true},
+        {"mine/grouped.cfg", User, 0660, FileStatus::Ok, "new", Root},   // shared with root's group
+        {"mine/limited.cfg", User, 0640, FileStatus::Ok, atLimit, User, false, true},
+        {"mine/over.cfg", User, 0640, FileStatus::Unwritable, pastLimit, User, false, true},
+        {"mine/listed.cfg", User, 0660, FileStatus::Ok, "new", User, false, false, "", acl},
+        {"mine/marked.cfg", User, 0640, FileStatus::Ok, "new", User, false, false, "user.origin"},
+        {"mine/undumped.cfg", User, 0640, FileStatus::Ok, "new", User, false, false, "", "", Nothing, true},
+        {"mine/mounted.cfg", User, 0640, FileStatus::Ok, "new", User, false, false, "", "", MountedOver},
+        {"mine/a.cfg", Nobody, 0, FileStatus::Unwritable},   // a link to b.cfg, which links back
         {"locked/Reprog.INI", Root, 0666, FileStatus::Ok},
         {"locked/own.cfg", User, 0600, FileStatus::Ok},
         {"locked/readonly.cfg", User, 0444, FileStatus::Unwritable},
-        {"locked/limited.INI", Root, 0666, FileStatus::Unwritable, false, true},
+        {"locked/limited.INI", Root, 0666, FileStatus::Ok, atLimit, Root, false, true},
+        {"locked/over.INI", Root, 0666, FileStatus::Unwritable, pastLimit, Root, false, true},
+        {"locked/new.cfg", Nobody, 0, FileStatus::Unwritable},
         {"anyone/shared.cfg", Root, 0666, FileStatus::Ok},
         {"sticky/shared.cfg", Root, 0666, FileStatus::Ok},
+        {"blind/new.cfg", Nobody, 0644, FileStatus::Ok},
+        {"inheriting/plain.cfg", User, 0640, FileStatus::Ok},   // its folder lists another user for new files
+        {"ramdisk/Reprog.INI", Root, 0666, FileStatus::Ok, "new", Root, false, false, "", "", NoReserving},
+        {"appending/own.cfg", User, 0640, FileStatus::Ok, "new", User, false, false, "", "", AppendOnly},
+        {"appending/new.cfg", Nobody, 0644, FileStatus::Ok, "new", Nobody, false, false, "", "", AppendOnly},
     };
-    for (const Case& c : cases) {
-        Write(c.Name, old);
-        if (c.Owner == User) GiveToUnprivilegedUser(Path(c.Name), c.Mode);
-        else ASSERT_EQ(::chmod(Path(c.Name).c_str(), c.Mode), 0);
-        if (c.SecondName) std::filesystem::create_hard_link(Path(c.Name), Path(c.Name + ".2"));
-    }
-    std::filesystem::create_symlink("b.cfg", Path("mine/a.cfg"));
-    std::filesystem::create_symlink("a.cfg", Path("mine/b.cfg"));
+    // The folders: the user's; root's where no one else may make files; root's where anyone may, in
+    // the last without seeing what is there; the user's with a default list; a disk without room to
+    // reserve; one of the user's that takes only additions.
+    const std::pair<const char*, mode_t> rootFolders[] = {{"locked", 0755}, {"anyone", 0777}, {"sticky", 01777}, {"blind", 0733}};
 
-    const std::string statuses = AsUnprivilegedUser([&] {
-        // Past the limit the system refuses a write; its signal would end the process.
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit unlimited {};
-        ::getrlimit(RLIMIT_FSIZE, &unlimited);
-        std::string s;
+    const std::string report = InChildProcess([&]() -> std::string {
+        bool met[4] = {true, false, false, false};
+        met[MountedOver] = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        for (const char* folder : {"mine", "locked", "anyone", "sticky", "blind", "inheriting", "ramdisk", "appending"})
+            std::filesystem::create_directory(Path(folder));
+        met[NoReserving] = met[MountedOver] && ::mount("ramfs", Path("ramdisk").c_str(), "ramfs", 0, nullptr) == 0;
+        const bool ownDisk = met[MountedOver] && ::mount("tmpfs", Path("appending").c_str(), "tmpfs", 0, "size=64k") == 0;
+        for (const char* folder : {"mine", "inheriting", "appending"}) GiveToUnprivilegedUser(Path(folder), 0755);
+        for (auto [folder, mode] : rootFolders) ::chmod(Path(folder).c_str(), mode);
+        ::chmod(Path("ramdisk").c_str(), 0755);
         for (const Case& c : cases) {
-            struct rlimit limited = unlimited;
-            if (c.Limited) limited.rlim_cur = SizeLimit;
-            ::setrlimit(RLIMIT_FSIZE, &limited);
-            s += std::to_string(int(WriteRegularFile(Path(c.Name), c.Limited ? large : "new"))) + " ";
-            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            if (c.Owner == Nobody || (c.Needs != AppendOnly && !met[c.Needs]) || (c.Needs == AppendOnly && !ownDisk)) continue;
+            // The file of a row mounted over is another file, mounted over a placeholder of root's.
+            const std::string file = c.Needs == MountedOver ? Path("mounted-source") : Path(c.Name);
+            Write(file, old);
+            if (c.Owner == User) GiveToUnprivilegedUser(file, c.Mode);
+            ::chmod(file.c_str(), c.Mode);
+            if (c.Group == Root) ::chown(file.c_str(), -1, 0);
+            if (c.SecondName) std::filesystem::create_hard_link(file, file + ".2");
+            if (!c.Attribute.empty()) SetAttribute(file, c.Attribute.c_str(), c.Attribute);
+            if (!c.FileAcl.empty()) SetAttribute(file, "system.posix_acl_access", c.FileAcl);
+            if (c.NoDump) SetFlag(file, FS_NODUMP_FL);
+            if (file != Path(c.Name)) {
+                Write(c.Name, "placeholder");
+                if (::mount(file.c_str(), Path(c.Name).c_str(), nullptr, MS_BIND, nullptr) != 0)
+                    throw std::runtime_error("cannot mount over " + c.Name);
+            }
         }
-        s += std::to_string(int(WriteRegularFile(Path("mine/a.cfg"), "new"))) + " ";
-        s += std::to_string(int(WriteRegularFile(Path("locked/new.cfg"), "new"))) + " ";
-        s += std::to_string(int(WriteRegularFile(Path("blind/new.cfg"), "new")));
+        std::filesystem::create_symlink("b.cfg", Path("mine/a.cfg"));
+        std::filesystem::create_symlink("a.cfg", Path("mine/b.cfg"));
+        SetAttribute(Path("inheriting"), "system.posix_acl_default",
+                     Acl({{AclUserObj, 7, NoId}, {AclUser, 4, AnotherUser()}, {AclGroupObj, 5, NoId},
+                          {AclMask, 5, NoId}, {AclOther, 5, NoId}}));
+        met[AppendOnly] = ownDisk && SetFlag(Path("appending"), FS_APPEND_FL);
+        // The rows that cannot be made here, by their needs.
+        std::string left;
+        for (int need : {MountedOver, NoReserving, AppendOnly})
+            if (!met[need]) left += std::string(needNames[need]) + "; ";
+
+        const std::string statuses = AsUnprivilegedUser([&] {
+            // Past the limit the system refuses a write; its signal would end the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::umask(022);
+            struct rlimit unlimited {};
+            ::getrlimit(RLIMIT_FSIZE, &unlimited);
+            std::string s;
+            for (const Case& c : cases) {
+                if (!met[c.Needs]) continue;
+                struct rlimit limited = unlimited;
+                if (c.Limited) limited.rlim_cur = SizeLimit;
+                ::setrlimit(RLIMIT_FSIZE, &limited);
+                s += c.Name + ": " + std::to_string(int(WriteRegularFile(Path(c.Name), c.Saved))) + "\n";
+                ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            }
+            return s;
+        });
+
+        // Each row as it stands now: owner, group, mode, names, bytes and attributes.
+        std::string s = left + "\n" + statuses;
+        for (const Case& c : cases) {
+            if ((c.Owner == Nobody && c.Mode == 0) || !met[c.Needs]) continue;
+            for (const std::string& name : c.SecondName ? std::vector{c.Name, c.Name + ".2"} : std::vector{c.Name}) {
+                struct stat st {};
+                if (::stat(Path(name).c_str(), &st) != 0) {
+                    s += name + " missing\n";
+                    continue;
+                }
+                const std::string bytes = ReadRegularFile(Path(name), 100000).Bytes;
+                s += name + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                     Octal(st.st_mode & 07777) + " " + std::to_string(st.st_nlink) + " " +
+                     (bytes == old ? "old" : bytes == c.Saved ? "saved" : "other") + " " + Attributes(Path(name)) +
+                     (HasFlag(Path(name), STATX_ATTR_NODUMP) ? "nodump" : "") + "\n";
+            }
+        }
+        // What each folder holds.
+        for (const char* folder : {"mine", "locked", "anyone", "sticky", "blind", "inheriting", "ramdisk", "appending"}) {
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(Path(folder)))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            s += folder;
+            for (const std::string& name : names) s += " " + name;
+            s += "\n";
+        }
         return s;
     });
-    std::string expected;
-    for (const Case& c : cases) expected += std::to_string(int(c.Status)) + " ";
-    expected += std::to_string(int(FileStatus::Unwritable)) + " " + std::to_string(int(FileStatus::Unwritable)) + " " +
-                std::to_string(int(FileStatus::Ok));
-    EXPECT_EQ(statuses, expected) << "Ok is " << int(FileStatus::Ok) << ", Unwritable " << int(FileStatus::Unwritable);
 
+    const std::string left = report.substr(0, report.find('\n'));
+    auto made = [&](const Case& c) { return left.find(needNames[c.Needs]) == std::string::npos || c.Needs == Nothing; };
+    std::string expected = left + "\n";
+    for (const Case& c : cases)
+        if (made(c)) expected += c.Name + ": " + std::to_string(int(c.Status)) + "\n";
+    std::map<std::string, std::vector<std::string>> held;
     for (const Case& c : cases) {
-        for (const std::string& name : c.SecondName ? std::vector{c.Name, c.Name + ".2"} : std::vector{c.Name}) {
-            struct stat st {};
-            ASSERT_EQ(::stat(Path(name).c_str(), &st), 0) << name;
-            EXPECT_EQ(st.st_uid, c.Owner == User ? user.Uid : 0u) << name;
-            EXPECT_EQ(st.st_gid, c.Owner == User ? user.Gid : 0u) << name;
-            EXPECT_EQ(st.st_mode & 07777, c.Mode) << name;
-            EXPECT_EQ(st.st_nlink, c.SecondName ? 2u : 1u) << name;
-            EXPECT_EQ(ReadRegularFile(Path(name), 100).Bytes, c.Status == FileStatus::Ok ? "new" : old) << name;
-        }
+        if (!made(c)) continue;
+        const std::string folder = c.Name.substr(0, c.Name.find('/')), name = c.Name.substr(c.Name.find('/') + 1);
+        if (c.Owner != Nobody || c.Status == FileStatus::Ok) held[folder].push_back(name);
+        if (c.SecondName) held[folder].push_back(name + ".2");
+        if (c.Owner == Nobody && c.Mode == 0) continue;
+        std::string attributes;
+        if (!c.FileAcl.empty()) attributes += "system.posix_acl_access=" + Hex(c.FileAcl) + " ";
+        if (!c.Attribute.empty()) attributes += c.Attribute + "=" + Hex(c.Attribute) + " ";
+        const uid_t uid = c.Owner == Root ? 0 : user.Uid;
+        const gid_t gid = c.Group == Root ? 0 : user.Gid;
+        for (const std::string& n : c.SecondName ? std::vector{c.Name, c.Name + ".2"} : std::vector{c.Name})
+            expected += n + " " + std::to_string(uid) + ":" + std::to_string(gid) + " " + Octal(c.Mode) + " " +
+                        (c.SecondName ? "2" : "1") + " " + (c.Status == FileStatus::Ok ? "saved" : "old") + " " +
+                        attributes + (c.NoDump ? "nodump" : "") + "\n";
     }
-    EXPECT_EQ(std::filesystem::read_symlink(Path("mine/a.cfg")), "b.cfg");
-    EXPECT_EQ(std::filesystem::read_symlink(Path("mine/b.cfg")), "a.cfg");
-    EXPECT_EQ(ReadRegularFile(Path("blind/new.cfg"), 100).Bytes, "new");
-    struct stat made {};
-    ASSERT_EQ(::stat(Path("blind/new.cfg").c_str(), &made), 0);
-    EXPECT_EQ(made.st_uid, user.Uid);
-    // Nothing beside them: in mine seven files, a second name and two links; in the others their files.
-    const std::pair<const char*, int> counts[] = {{"mine", 10}, {"locked", 4}, {"anyone", 1}, {"sticky", 1}, {"blind", 1}};
-    for (auto [folder, count] : counts)
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path(folder)), std::filesystem::directory_iterator()),
-                  count)
-            << folder;
+    for (const char* link : {"a.cfg", "b.cfg"}) held["mine"].push_back(link);
+    for (const char* folder : {"mine", "locked", "anyone", "sticky", "blind", "inheriting", "ramdisk", "appending"}) {
+        std::sort(held[folder].begin(), held[folder].end());
+        expected += folder;
+        for (const std::string& name : held[folder]) expected += " " + name;
+        expected += "\n";
+    }
+    EXPECT_EQ(report, expected) << "Ok is " << int(FileStatus::Ok) << ", Unwritable " << int(FileStatus::Unwritable);
 
-    // Root may write a read-only file of the user's, which stays the user's and read-only.
+    // Root may write a read-only file of the user's, which stays the user's, in the user's group, and
+    // read-only.
     EXPECT_EQ(WriteRegularFile(Path("mine/readonly.cfg"), "root's"), FileStatus::Ok);
     struct stat st {};
     ASSERT_EQ(::stat(Path("mine/readonly.cfg").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, user.Uid);
+    EXPECT_EQ(st.st_gid, user.Gid);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_EQ(ReadRegularFile(Path("mine/readonly.cfg"), 100).Bytes, "root's");
+    if (!left.empty()) GTEST_SKIP() << "rows left out: " << left;
 }
 
 // A full disk, for an ordinary user: a file written in place (root's, in a folder where the user may
