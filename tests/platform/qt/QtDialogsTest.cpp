@@ -7,42 +7,16 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <deque>
-#include <functional>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/QtFixture.h"
 
 namespace {
-
-// Acts on each modal window as it comes up, in turn.
-class TDialogScript {
-public:
-    std::deque<std::function<void(QWidget*)>> Steps;
-    std::vector<QString> Seen;   // class names of the windows acted on
-
-    TDialogScript() {
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == FLast || Steps.empty()) return;
-            FLast = modal;
-            Seen.push_back(modal->metaObject()->className());
-            auto step = std::move(Steps.front());
-            Steps.pop_front();
-            step(modal);
-        });
-        FPoll.start(10);
-    }
-
-private:
-    QTimer FPoll;
-    QPointer<QWidget> FLast;   // null again once that window is gone
-};
 
 // Types a name into the file dialog and accepts it.
 void Choose(QWidget* dialog, const char* name) {
