@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 // Acts on each modal window as it comes up, in turn.
@@ -33,3 +34,6 @@ private:
     QTimer FPoll;
     QPointer<QWidget> FLast;   // null again once that window is gone
 };
+
+// A failed check prints the class names seen as text, not as bytes.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
