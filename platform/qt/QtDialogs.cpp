@@ -45,10 +45,12 @@ QMessageBox::Icon BoxIcon(int flags) {
     }
 }
 
-// A file dialog that takes any name typed. A name that the default extension completes to a folder
-// enters that folder, as the folder's own name does. An open dialog whose file must exist then
-// refuses, with Qt's own box, only a name that names no file either as it is or with the default
-// extension. (Qt's own existing-file mode would refuse a name before the extension could complete it.)
+// A file dialog that takes any name typed. A name that is a folder as typed enters that folder, as in
+// Qt's own dialog, even where the default extension would name another folder; only a name that is not
+// a folder gets the extension, by the dialog's rule for files, and enters the folder this makes of it.
+// An open dialog whose file must exist then refuses, with Qt's own box, only a name that names no file
+// either as it is or with the default extension. (Qt's own existing-file mode would refuse a name
+// before the extension could complete it.)
 class TFileBox : public QFileDialog {
 public:
     TFileBox(QWidget* parent, const QString& title, const std::string& defaultExt, bool save, bool mustExist)
@@ -56,14 +58,15 @@ public:
 
     void accept() override {
         const QStringList files = selectedFiles();
-        if (!files.isEmpty()) {
+        // A folder as typed is left to Qt, which enters it.
+        if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
             const QFileInfo typed(files.first());
             const QFileInfo named(QStr(DialogFileName(StdStr(typed.filePath()), FDefaultExt, FSave)));
-            if (named.filePath() != typed.filePath() && named.isDir()) {
+            if (named.isDir()) {
                 setDirectory(named.absoluteFilePath());
                 return;
             }
-            if (FMustExist && !typed.isDir() && !named.exists()) {
+            if (FMustExist && !named.exists()) {
                 QMessageBox::warning(this, windowTitle(),
                                      QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
                                          .arg(typed.fileName()));

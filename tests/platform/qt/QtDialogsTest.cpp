@@ -7,42 +7,16 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <deque>
-#include <functional>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/QtFixture.h"
 
 namespace {
-
-// Acts on each modal window as it comes up, in turn.
-class TDialogScript {
-public:
-    std::deque<std::function<void(QWidget*)>> Steps;
-    std::vector<QString> Seen;   // class names of the windows acted on
-
-    TDialogScript() {
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == FLast || Steps.empty()) return;
-            FLast = modal;
-            Seen.push_back(modal->metaObject()->className());
-            auto step = std::move(Steps.front());
-            Steps.pop_front();
-            step(modal);
-        });
-        FPoll.start(10);
-    }
-
-private:
-    QTimer FPoll;
-    QPointer<QWidget> FLast;   // null again once that window is gone
-};
 
 // Types a name into the file dialog and accepts it.
 void Choose(QWidget* dialog, const char* name) {
@@ -249,17 +223,27 @@ TEST_F(FileDialogs, AFileThatMustExistIsFoundWithTheDefaultExtension) {
     EXPECT_TRUE(refusal.startsWith("none\nFile not found.")) << StdStr(refusal);
 }
 
-// A typed name that the default extension completes to a folder enters the folder, by Return as by
-// the Open button, as the folder's own name does: nothing is opened until a file in it is.
+// A typed name that is a folder enters it; a name that is not, but that the default extension completes
+// to a folder, enters that folder. So in the open dialog as in the save dialog, by Return as by the
+// dialog's button: nothing is chosen until a file in the folder is.
 TEST_F(FileDialogs, ANameCompletedToAFolderEntersIt) {
     TOpenDialog* open = FirmwareDialog();
-    ASSERT_TRUE(QDir(dir.path()).mkdir("dirq.qlm"));
-    QFile(Path("dirq.qlm/inner.qlm")).open(QIODevice::WriteOnly);
+    for (const char* folder : {"dirq.qlm", "dirq.cfg", "x", "x.qlm", "x.cfg"}) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        QFile(Path(folder) + "/inner.qlm").open(QIODevice::WriteOnly);
+    }
     QFile(Path("fw.qlm")).open(QIODevice::WriteOnly);
-    struct Case { const char* typed; bool byReturn; };
-    for (const Case& c : {Case{"dirq", true}, Case{"dirq", false}, Case{"dirq.qlm", true}}) {
-        SCOPED_TRACE(std::string(c.typed) + (c.byReturn ? " and Return" : " and Open"));
-        open->FileName.clear();
+    struct Case { bool save; const char* typed; bool byReturn; const char* entered; const char* chosen; };
+    for (const Case& c : {Case{false, "dirq", true, "dirq.qlm", "dirq.qlm/inner.qlm"},
+                          Case{false, "dirq", false, "dirq.qlm", "dirq.qlm/inner.qlm"},
+                          Case{false, "dirq.qlm", true, "dirq.qlm", "dirq.qlm/inner.qlm"},
+                          Case{false, "x", true, "x", "x/inner.qlm"},
+                          Case{true, "dirq", true, "dirq.cfg", "dirq.cfg/inner.cfg"},
+                          Case{true, "x", true, "x", "x/inner.cfg"},
+                          Case{true, "x", false, "x", "x/inner.cfg"}}) {
+        SCOPED_TRACE(std::string(c.save ? "save: " : "open: ") + c.typed + (c.byReturn ? " and Return" : " and the button"));
+        TFileDialog* dialog = c.save ? static_cast<TFileDialog*>(save) : open;
+        dialog->FileName.clear();
         QString entered;
         bool stayed = false;
         TDialogScript script;
@@ -267,27 +251,31 @@ TEST_F(FileDialogs, ANameCompletedToAFolderEntersIt) {
             auto* fd = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(fd, nullptr);
             auto* field = fd->findChild<QLineEdit*>("fileNameEdit");
-            QPushButton* button = fd->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+            QPushButton* button = fd->findChild<QDialogButtonBox*>("buttonBox")
+                                      ->button(c.save ? QDialogButtonBox::Save : QDialogButtonBox::Open);
             ASSERT_NE(field, nullptr);
+            ASSERT_NE(button, nullptr);
             auto confirm = [&] {
                 if (c.byReturn) QTest::keyClick(field, Qt::Key_Return);
                 else if (button->isEnabled()) button->click();
-                else ADD_FAILURE() << "Open is not offered for " << StdStr(field->text());
+                else ADD_FAILURE() << "the button is not offered for " << StdStr(field->text());
             };
             field->setText(c.typed);
             confirm();
             stayed = fd->isVisible();
             entered = fd->directory().absolutePath();
-            // Only where the file is there, so that no box can come up that this step would wait for.
-            if (!stayed || entered != Path("dirq.qlm")) return;
-            field->setText("inner");
-            confirm();
+            // Only in the folder meant, where the file is, so that no box can come up that this step would wait for.
+            if (stayed && entered == Path(c.entered)) {
+                field->setText("inner");
+                confirm();
+            }
             if (fd->isVisible()) fd->reject();
         });
-        ASSERT_TRUE(open->Execute());
+        const bool chosen = c.save ? save->Execute() : open->Execute();
         EXPECT_TRUE(stayed);
-        EXPECT_EQ(StdStr(entered), StdStr(Path("dirq.qlm")));
-        EXPECT_EQ(open->FileName, StdStr(Path("dirq.qlm/inner.qlm")));
+        EXPECT_EQ(StdStr(entered), StdStr(Path(c.entered)));
+        EXPECT_TRUE(chosen);
+        if (chosen) { EXPECT_EQ(dialog->FileName, StdStr(Path(c.chosen))); }
         EXPECT_EQ(script.Seen, std::vector<QString>{"QFileDialog"});
     }
 }
