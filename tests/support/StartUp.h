@@ -1,6 +1,8 @@
 // A real program started on a fresh virtual X display and closed from the window's frame, as a
 // person closes it: it shows its main window, ends when asked, with exit code 0, and leaves no
 // report on its error output (built with the sanitizers: no error, no undefined behaviour, no leak).
+// One that ends before its window appears, with no report, has lost its display and is started
+// again on a new one (TDisplayTries).
 // The test file of each program's GUI tests instantiates StartUp with its program.
 #pragma once
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tests/support/Bytes.h"
@@ -78,34 +81,48 @@ void PrintTo(const TProgram& p, std::ostream* os) { *os << p.exe; }
 
 class StartUp : public ::testing::TestWithParam<TProgram> {};
 
+// What a program built with the sanitizers leaves on its error output when it finds a fault.
+constexpr const char* ReportSigns[] = {"runtime error", "Sanitizer", "SUMMARY:"};
+
+bool HasReport(const std::string& output) {
+    for (const char* sign : ReportSigns)
+        if (output.find(sign) != std::string::npos) return true;
+    return false;
+}
+
 TEST_P(StartUp, ShowsItsWindowAndEndsCleanlyWhenClosed) {
     const TProgram& p = GetParam();
     const std::string exe = std::string(BINARY_DIR "/bin/") + p.exe;
     ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe << " was not built";
-    TVirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
     const std::string errors = std::string(BINARY_DIR "/") + p.exe + "-startup.err";
-    pid_t program = Spawn({exe}, {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb"}, errors);
-    ASSERT_GT(program, 0);
-
-    TX11 x11(display.Name());
-    ASSERT_TRUE(x11.Ok());
+    pid_t program = -1;
+    std::unique_ptr<TX11> x11;
     xcb_window_t window = 0;
-    bool ended = false;
-    for (auto end = Clock::now() + 60s; !window && !ended && Clock::now() < end;) {
-        ended = waitpid(program, nullptr, WNOHANG) == program;
-        window = x11.FindWindow(p.title);
-        if (!window) std::this_thread::sleep_for(100ms);
-    }
-    if (!window && !ended) WaitEnd(program, 0s);
-    ASSERT_NE(window, 0u) << "no window titled \"" << p.title << "\" appeared\n" << ReadBytes(errors);
+    TDisplayTries tries([&](const std::string& display) -> std::string {
+        program = Spawn({exe}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}, errors);
+        x11 = std::make_unique<TX11>(display);
+        if (program <= 0 || !x11->Ok()) return "";
+        bool ended = false;
+        for (auto end = Clock::now() + 60s; !window && !ended && Clock::now() < end;) {
+            ended = waitpid(program, nullptr, WNOHANG) == program;
+            window = x11->FindWindow(p.title);
+            if (!window) std::this_thread::sleep_for(100ms);
+        }
+        if (!window && !ended) WaitEnd(program, 0s);
+        if (window || !ended || HasReport(ReadBytes(errors))) return "";
+        x11.reset();
+        return "program exited before its window appeared:\n" + LastLines(ReadBytes(errors));
+    });
+    ASSERT_FALSE(tries.Display().empty()) << tries.Causes() << "the virtual display did not start";
+    ASSERT_FALSE(tries.Lost()) << tries.Causes() << "the program exited before its window appeared on three displays";
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(x11->Ok());
+    ASSERT_NE(window, 0u) << tries.Causes() << "no window titled \"" << p.title << "\" appeared\n" << ReadBytes(errors);
     std::this_thread::sleep_for(1s);   // the program goes on starting after its window first shows
-    x11.AskToClose(window);
+    x11->AskToClose(window);
 
     EXPECT_EQ(WaitEnd(program, 60s), 0) << ReadBytes(errors);
-    const std::string report = ReadBytes(errors);
-    for (const char* sign : {"runtime error", "Sanitizer", "SUMMARY:"})
-        EXPECT_EQ(report.find(sign), std::string::npos) << report;
+    EXPECT_FALSE(HasReport(ReadBytes(errors))) << ReadBytes(errors);
 }
 
 }  // namespace

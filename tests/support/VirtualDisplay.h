@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +118,50 @@ private:
 
     pid_t FPid = -1;
     std::string FName;
+};
+
+// The last lines of a program's output, each indented, to name it in a failure.
+inline std::string LastLines(const std::string& output, size_t count = 10) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string last;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        last += "  " + lines[i] + "\n";
+    return last;
+}
+
+// A program can lose a display that has just answered (seen on a busy machine running several): it
+// ends before its window appears. TDisplayTries runs tryOn on a display of its own and, while tryOn
+// returns why its program ended before its window appeared, again on a new display, the last one
+// stopped first, up to three times. tryOn returns "" once its program got past its window, or failed
+// in a way a new display would not mend (a hang, a failing check, a sanitizer report), which must
+// still fail.
+class TDisplayTries {
+public:
+    explicit TDisplayTries(const std::function<std::string(const std::string& display)>& tryOn) {
+        for (int n = 1; n <= 3; ++n) {
+            FDisplay.reset();
+            FDisplay = std::make_unique<TVirtualDisplay>();
+            if (FDisplay->Name().empty()) return;
+            const std::string cause = tryOn(FDisplay->Name());
+            if (cause.empty()) return;
+            FCauses += "try " + std::to_string(n) + " on " + FDisplay->Name() + ": " + cause;
+        }
+        FLost = true;
+    }
+
+    // The display of the last try, running while this lives; "" when it did not start.
+    const std::string& Display() const { return FDisplay->Name(); }
+    // Whether the program ended before its window appeared on all three displays.
+    bool Lost() const { return FLost; }
+    // "try N on :D: " and its cause, for each try that ended so.
+    const std::string& Causes() const { return FCauses; }
+
+private:
+    std::unique_ptr<TVirtualDisplay> FDisplay;
+    std::string FCauses;
+    bool FLost = false;
 };
 
 }  // namespace gui

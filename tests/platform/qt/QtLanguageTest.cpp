@@ -1,6 +1,7 @@
 // Qt's own texts in the user's language: on a Russian desktop the standard buttons of a message box
 // read as the system's own boxes do. The box is shown by a part of this test program started in a
-// process of its own, on a virtual display of its own, with the Russian locale in its environment.
+// process of its own, on a virtual display of its own, with the Russian locale in its environment;
+// one that could not connect to its display is started again on a new one.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -43,15 +44,25 @@ void ShowABoxInTheSystemsLanguage() {
 
 TEST(QtLanguage, StandardButtonsReadInTheSystemsLanguage) {
     if (getenv("QT_LANGUAGE_TEST_BOX")) return ShowABoxInTheSystemsLanguage();
-    TVirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
     const std::string out = BINARY_DIR "/qt-language.out";
-    pid_t child = Spawn({"/proc/self/exe", "--gtest_filter=QtLanguage.StandardButtonsReadInTheSystemsLanguage"},
-                        {"QT_LANGUAGE_TEST_BOX=1", "LANG=ru_RU.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=",
-                         "DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb"},
-                        out);
+    pid_t child = -1;
+    int code = -1;
+    TDisplayTries tries([&](const std::string& display) {
+        child = Spawn({"/proc/self/exe", "--gtest_filter=QtLanguage.StandardButtonsReadInTheSystemsLanguage"},
+                      {"QT_LANGUAGE_TEST_BOX=1", "LANG=ru_RU.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=",
+                       "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"},
+                      out);
+        if (child <= 0) return std::string();
+        code = WaitEnd(child, 120s);
+        // Only a lost display is tried again: a failing check in the child must fail here.
+        const std::string output = ReadBytes(out);
+        if (code == 0 || output.find("could not connect to display") == std::string::npos) return std::string();
+        return "the child could not connect to its display:\n" + LastLines(output);
+    });
+    ASSERT_FALSE(tries.Display().empty()) << tries.Causes() << "the virtual display did not start";
+    ASSERT_FALSE(tries.Lost()) << tries.Causes() << "the child lost its display three times";
     ASSERT_GT(child, 0);
-    EXPECT_EQ(WaitEnd(child, 120s), 0) << ReadBytes(out);
+    EXPECT_EQ(code, 0) << ReadBytes(out);
     EXPECT_NE(ReadBytes(out).find("[  PASSED  ] 1 test"), std::string::npos) << ReadBytes(out);
 }
 
