@@ -100,8 +100,12 @@ TEST_P(StartUp, ShowsItsWindowAndEndsCleanlyWhenClosed) {
     xcb_window_t window = 0;
     TDisplayTries tries([&](const std::string& display) -> std::string {
         program = Spawn({exe}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}, errors);
+        if (program <= 0) return "";
         x11 = std::make_unique<TX11>(display);
-        if (program <= 0 || !x11->Ok()) return "";
+        if (!x11->Ok()) {   // the test itself lost the display
+            WaitEnd(program, 0s);
+            return "the test could not connect to the display\n";
+        }
         bool ended = false;
         for (auto end = Clock::now() + 60s; !window && !ended && Clock::now() < end;) {
             ended = waitpid(program, nullptr, WNOHANG) == program;
