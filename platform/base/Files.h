@@ -34,17 +34,14 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 // may), a chain of links that does not end, and more bytes than this process may put in a file are
 // refused as Unwritable: the file, its owner, its mode and the links stay as they were. A symbolic
 // link is followed: the file it leads to is written and the link stays.
-// A save never does worse than writing the file in place. The bytes go into a new file beside it,
-// renamed over it, only where that new file stands for the old one to everyone: the old one has no
-// other name and no mount over it, the new one took its owner, group, mode, flags, access control
-// list and extended attributes exactly (none inherited from the folder), and the folder lets the new
-// file be removed again (not append-only). Then a failed save leaves neither half a file nor the new
-// one. Every other way, and after any failure before the rename, the new file is gone and the old one
-// is written in place, keeping all of that: room for the new length is reserved first, so a full disk
-// refuses the save with the old bytes whole, and only a fault of the disk part-way can damage it.
-// A new file gets the usual owner and permissions; making it needs only the right to make files in
-// its folder. Nothing is left beside the file. The new file's temporary name is short, so any name
-// the system allows can be written.
+// A save never does worse than writing the file in place. A new file beside it is renamed over it
+// only where it stands for the old one to everyone: one name, no mount over it, the same owner,
+// group, mode, flags, access control list and extended attributes (none inherited from the folder),
+// in a folder that lets the new file be removed again. Any other way, and after any failure before
+// the rename, the new file is removed and the old one written in place: room for the new length is
+// reserved first, so a full disk refuses the save with the old bytes whole. Nothing is left beside
+// the file. A new file gets the usual owner and permissions and needs only the right to make files
+// in its folder; the temporary name is short, so any name the system allows can be written.
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes);
 
 // True when path names a regular file (after links); opens nothing.
