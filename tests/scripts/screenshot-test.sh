@@ -7,18 +7,19 @@ screenshot=$(cd "$(dirname "$0")/../../scripts" && pwd)/screenshot.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Ends at once on its first $lose starts, leaving a window on its display; a later start shows its own
-# window, unless its display still holds one left there.
+# window, unless its display still holds one left there. What xwininfo says of a display it cannot
+# reach is not part of the program's last words that the script names.
 cat >"$work/program" <<'SH'
 #!/usr/bin/env bash
 n=$(($(cat starts 2>/dev/null || echo 0) + 1))
 echo "$n" >starts
-if xwininfo -root -tree | grep -q '"left by start'; then
+if xwininfo -root -tree 2>/dev/null | grep -q '"left by start'; then
   echo "start $n: on the display of an earlier start"
   exit 1
 fi
 if [ "$n" -gt "$(cat lose)" ]; then exec xmessage -title "Fake program" "start $n"; fi
 xmessage -title "left by start $n" x >/dev/null 2>&1 &
-for _ in $(seq 100); do xwininfo -root -tree | grep -q '"left by start' && break; sleep 0.1; done
+for _ in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"left by start' && break; sleep 0.1; done
 echo "start $n: lost the display"
 exit 1
 SH
