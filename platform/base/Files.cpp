@@ -144,16 +144,17 @@ bool ExtendedAttributes(int fd, std::map<std::string, std::string>& attributes) 
     return true;
 }
 
-// Whether the new file on fresh is to everyone what the old one was: the same owner, group and mode,
-// the same flags, and exactly the same extended attributes and access control list (none inherited
-// from the folder, none missing).
-bool StandsFor(int fresh, int old) {
-    struct stat a {}, b {};
-    uint64_t flagsA = 0, flagsB = 0;
-    std::map<std::string, std::string> attributesA, attributesB;
-    return ::fstat(fresh, &a) == 0 && ::fstat(old, &b) == 0 && a.st_uid == b.st_uid && a.st_gid == b.st_gid &&
-           a.st_mode == b.st_mode && FileFlags(fresh, flagsA) && FileFlags(old, flagsB) && flagsA == flagsB &&
-           ExtendedAttributes(fresh, attributesA) && ExtendedAttributes(old, attributesB) && attributesA == attributesB;
+// Whether the new file on fresh is to everyone what the old one (on old, with its stat) was: the same
+// owner, group and mode, the same flags, and exactly the same extended attributes and access control
+// list (none inherited from the folder, none missing).
+bool StandsFor(int fresh, int old, const struct stat& was) {
+    struct stat now {};
+    uint64_t flagsNow = 0, flagsWas = 0;
+    std::map<std::string, std::string> attributesNow, attributesWas;
+    return ::fstat(fresh, &now) == 0 && now.st_uid == was.st_uid && now.st_gid == was.st_gid &&
+           now.st_mode == was.st_mode && FileFlags(fresh, flagsNow) && FileFlags(old, flagsWas) &&
+           flagsNow == flagsWas && ExtendedAttributes(fresh, attributesNow) && ExtendedAttributes(old, attributesWas) &&
+           attributesNow == attributesWas;
 }
 
 // Whether a new file beside the old one may be tried at all: the old one has no other name, and the
@@ -182,7 +183,7 @@ bool ReplaceBeside(int dir, const std::string& name, const TFd* old, const struc
     // Root may give any owner and group, a user only a group of its own; what did not take shows
     // when the two are compared. The owner goes first, as giving it clears the set-id bits.
     bool same = !old || ((::fchown(fresh.Get(), st.st_uid, st.st_gid) == 0 || errno == EPERM) &&
-                         ::fchmod(fresh.Get(), st.st_mode & 07777) == 0 && StandsFor(fresh.Get(), old->Get()));
+                         ::fchmod(fresh.Get(), st.st_mode & 07777) == 0 && StandsFor(fresh.Get(), old->Get(), st));
     same = same && WriteAll(fresh.Get(), bytes);
     same = fresh.Close() && same;
     if (same && ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0) return true;

@@ -205,6 +205,8 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
         std::string FileAcl = {};     // the file's own access control list
         TNeeds Needs = Nothing;
         bool NoDump = false;   // the file carries the flag that keeps it out of backups
+        // Whether the row's file is there after the save (a new one only once saved).
+        bool There() const { return Owner != Nobody || Status == FileStatus::Ok; }
     };
     const Case cases[] = {
         {"mine/readonly.cfg", User, 0444, FileStatus::Unwritable},
@@ -239,19 +241,21 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
     // the last without seeing what is there; the user's with a default list; a disk without room to
     // reserve; one of the user's that takes only additions.
     const std::pair<const char*, mode_t> rootFolders[] = {{"locked", 0755}, {"anyone", 0777}, {"sticky", 01777}, {"blind", 0733}};
+    const char* const folders[] = {"mine", "locked", "anyone", "sticky", "blind", "inheriting", "ramdisk", "appending"};
 
     const std::string report = InChildProcess([&]() -> std::string {
         bool met[4] = {true, false, false, false};
         met[MountedOver] = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        for (const char* folder : {"mine", "locked", "anyone", "sticky", "blind", "inheriting", "ramdisk", "appending"})
-            std::filesystem::create_directory(Path(folder));
+        for (const char* folder : folders) std::filesystem::create_directory(Path(folder));
         met[NoReserving] = met[MountedOver] && ::mount("ramfs", Path("ramdisk").c_str(), "ramfs", 0, nullptr) == 0;
         const bool ownDisk = met[MountedOver] && ::mount("tmpfs", Path("appending").c_str(), "tmpfs", 0, "size=64k") == 0;
         for (const char* folder : {"mine", "inheriting", "appending"}) GiveToUnprivilegedUser(Path(folder), 0755);
+        // The folder's own owner is given first; files can still be made in it, and given away.
+        met[AppendOnly] = ownDisk && SetFlag(Path("appending"), FS_APPEND_FL);
         for (auto [folder, mode] : rootFolders) ::chmod(Path(folder).c_str(), mode);
         ::chmod(Path("ramdisk").c_str(), 0755);
         for (const Case& c : cases) {
-            if (c.Owner == Nobody || (c.Needs != AppendOnly && !met[c.Needs]) || (c.Needs == AppendOnly && !ownDisk)) continue;
+            if (c.Owner == Nobody || !met[c.Needs]) continue;
             // The file of a row mounted over is another file, mounted over a placeholder of root's.
             const std::string file = c.Needs == MountedOver ? Path("mounted-source") : Path(c.Name);
             Write(file, old);
@@ -273,7 +277,6 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
         SetAttribute(Path("inheriting"), "system.posix_acl_default",
                      Acl({{AclUserObj, 7, NoId}, {AclUser, 4, AnotherUser()}, {AclGroupObj, 5, NoId},
                           {AclMask, 5, NoId}, {AclOther, 5, NoId}}));
-        met[AppendOnly] = ownDisk && SetFlag(Path("appending"), FS_APPEND_FL);
         // The rows that cannot be made here, by their needs.
         std::string left;
         for (int need : {MountedOver, NoReserving, AppendOnly})
@@ -300,7 +303,7 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
         // Each row as it stands now: owner, group, mode, names, bytes and attributes.
         std::string s = left + "\n" + statuses;
         for (const Case& c : cases) {
-            if ((c.Owner == Nobody && c.Mode == 0) || !met[c.Needs]) continue;
+            if (!c.There() || !met[c.Needs]) continue;
             for (const std::string& name : c.SecondName ? std::vector{c.Name, c.Name + ".2"} : std::vector{c.Name}) {
                 struct stat st {};
                 if (::stat(Path(name).c_str(), &st) != 0) {
@@ -315,7 +318,7 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
             }
         }
         // What each folder holds.
-        for (const char* folder : {"mine", "locked", "anyone", "sticky", "blind", "inheriting", "ramdisk", "appending"}) {
+        for (const char* folder : folders) {
             std::vector<std::string> names;
             for (const auto& entry : std::filesystem::directory_iterator(Path(folder)))
                 names.push_back(entry.path().filename().string());
@@ -336,9 +339,9 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
     for (const Case& c : cases) {
         if (!made(c)) continue;
         const std::string folder = c.Name.substr(0, c.Name.find('/')), name = c.Name.substr(c.Name.find('/') + 1);
-        if (c.Owner != Nobody || c.Status == FileStatus::Ok) held[folder].push_back(name);
+        if (!c.There()) continue;
+        held[folder].push_back(name);
         if (c.SecondName) held[folder].push_back(name + ".2");
-        if (c.Owner == Nobody && c.Mode == 0) continue;
         std::string attributes;
         if (!c.FileAcl.empty()) attributes += "system.posix_acl_access=" + Hex(c.FileAcl) + " ";
         if (!c.Attribute.empty()) attributes += c.Attribute + "=" + Hex(c.Attribute) + " ";
@@ -350,7 +353,7 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
                         attributes + (c.NoDump ? "nodump" : "") + "\n";
     }
     for (const char* link : {"a.cfg", "b.cfg"}) held["mine"].push_back(link);
-    for (const char* folder : {"mine", "locked", "anyone", "sticky", "blind", "inheriting", "ramdisk", "appending"}) {
+    for (const char* folder : folders) {
         std::sort(held[folder].begin(), held[folder].end());
         expected += folder;
         for (const std::string& name : held[folder]) expected += " " + name;
