@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -61,22 +63,39 @@ FileStatus ReadUpTo(int fd, size_t limit, std::string& bytes, Stop stop) {
     }
 }
 
+// The folder that holds what path names, and its name there.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Whether the system would follow the link at path (its lstat given) where it guards shared folders:
+// in a sticky folder that others may write to, only a link of this process's user or of the folder's
+// owner is followed, so no one can plant a link there that leads another user's save elsewhere.
+// Applied whether or not the machine has that guard on.
+bool MayFollow(const std::string& path, const struct stat& link) {
+    if (link.st_uid == ::geteuid()) return true;
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) != 0) return false;
+    constexpr mode_t Shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & Shared) != Shared || folder.st_uid == link.st_uid;
+}
+
 // The file that path leads to through its symbolic links, a dangling last one included: a save
-// writes that file and leaves the links as they are. Empty when the chain does not end: a loop, or
-// more links than the system itself follows.
+// writes that file and leaves the links as they are. Empty when the chain does not end (a loop, or
+// more links than the system itself follows) or passes a link that the system would not follow.
 std::string LinkTarget(std::string path) {
     constexpr int MaxLinks = 40;
     for (int hops = 0;; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (hops == MaxLinks) return {};
+        if (hops == MaxLinks || !MayFollow(path, st)) return {};
         std::string target(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n <= 0 || size_t(n) >= target.size()) return {};
         target.resize(size_t(n));
-        const size_t slash = path.rfind('/');
-        if (target[0] == '/' || slash == std::string::npos) path = target;
-        else path = path.substr(0, slash + 1) + target;
+        path = target[0] == '/' ? target : path.substr(0, path.rfind('/') + 1) + target;
     }
 }
 
@@ -113,12 +132,24 @@ FileStatus WriteInPlace(TFd& fd, const std::string& bytes) {
     return fd.Close() && written ? FileStatus::Ok : FileStatus::Unwritable;
 }
 
-// The flags of the file or folder on fd that a reader of the system can see (append-only, immutable,
-// no dump, ...), those its file system keeps; false when they cannot be read.
+// The flags of the file or folder on fd that statx shows (append-only, immutable, no dump, a mount
+// over it, ...); false when they cannot be read.
 bool FileFlags(int fd, uint64_t& flags) {
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &sx) != 0) return false;
     flags = sx.stx_attributes & sx.stx_attributes_mask;
+    return true;
+}
+
+// The flags of the file on fd that its file system keeps and a user sets (as chattr sets and lsattr
+// shows them: no access time, synchronous, secure deletion, ...), not those it manages itself;
+// none on a file system that keeps none. False when they cannot be read.
+bool KeptFlags(int fd, int& flags) {
+    constexpr int Settable = FS_FL_USER_MODIFIABLE | FS_NOCOMP_FL | FS_JOURNAL_DATA_FL | FS_NOCOW_FL | FS_DAX_FL |
+                             FS_PROJINHERIT_FL;
+    flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL;
+    flags &= Settable;
     return true;
 }
 
@@ -150,11 +181,22 @@ bool ExtendedAttributes(int fd, std::map<std::string, std::string>& attributes) 
 bool StandsFor(int fresh, int old, const struct stat& was) {
     struct stat now {};
     uint64_t flagsNow = 0, flagsWas = 0;
+    int keptNow = 0, keptWas = 0;
     std::map<std::string, std::string> attributesNow, attributesWas;
     return ::fstat(fresh, &now) == 0 && now.st_uid == was.st_uid && now.st_gid == was.st_gid &&
            now.st_mode == was.st_mode && FileFlags(fresh, flagsNow) && FileFlags(old, flagsWas) &&
-           flagsNow == flagsWas && ExtendedAttributes(fresh, attributesNow) && ExtendedAttributes(old, attributesWas) &&
+           flagsNow == flagsWas && KeptFlags(fresh, keptNow) && KeptFlags(old, keptWas) && keptNow == keptWas &&
+           ExtendedAttributes(fresh, attributesNow) && ExtendedAttributes(old, attributesWas) &&
            attributesNow == attributesWas;
+}
+
+// Whether the bytes written on fd are on the disk, so that a rename kept after a power loss cannot
+// stand for an empty file. A file system that cannot sync at all counts as synced.
+bool Synced(int fd) {
+    int synced;
+    do synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR);
+    return synced == 0 || errno == EINVAL;
 }
 
 // Whether a new file beside the old one may be tried at all: the old one has no other name, and the
@@ -184,7 +226,7 @@ bool ReplaceBeside(int dir, const std::string& name, const TFd* old, const struc
     // when the two are compared. The owner goes first, as giving it clears the set-id bits.
     bool same = !old || ((::fchown(fresh.Get(), st.st_uid, st.st_gid) == 0 || errno == EPERM) &&
                          ::fchmod(fresh.Get(), st.st_mode & 07777) == 0 && StandsFor(fresh.Get(), old->Get(), st));
-    same = same && WriteAll(fresh.Get(), bytes);
+    same = same && WriteAll(fresh.Get(), bytes) && Synced(fresh.Get());
     same = fresh.Close() && same;
     if (same && ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0) return true;
     ::unlinkat(dir, temp.c_str(), 0);
@@ -248,17 +290,15 @@ FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
     // a read-only file, or another user's, stays as it is. Opening it for writing changes nothing.
     TFd existing;
     if (replacing) {
-        existing.Reset(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        // Not through a link made there since the chain was followed.
+        existing.Reset(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
         if (existing.Get() < 0) return FileStatus::Unwritable;
         if (::fstat(existing.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileStatus::NotRegular;
     }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     // Only a way into the folder: making a file in it takes no right to list it.
     TFd dir;
-    dir.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0 && ReplaceBeside(dir.Get(), name, replacing ? &existing : nullptr, st, bytes))
+    dir.Reset(::open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0 && ReplaceBeside(dir.Get(), NameOf(target), replacing ? &existing : nullptr, st, bytes))
         return FileStatus::Ok;
     if (replacing) return WriteInPlace(existing, bytes);
     // A new file made under its own name; one that could not be written in full is removed again.

@@ -33,15 +33,26 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 // replaced. A file that this user could not open for writing (read-only, or another user's; root
 // may), a chain of links that does not end, and more bytes than this process may put in a file are
 // refused as Unwritable: the file, its owner, its mode and the links stay as they were. A symbolic
-// link is followed: the file it leads to is written and the link stays.
+// link is followed as the system follows it where it guards shared folders, whether or not that
+// guard is on: a link in a sticky folder that others may write to leads somewhere only when it is
+// this user's or the folder owner's; any other such link is refused as Unwritable and nothing is
+// made or changed. Every other link is followed: the file it leads to is written and the link stays.
 // A save never does worse than writing the file in place. A new file beside it is renamed over it
-// only where it stands for the old one to everyone: one name, no mount over it, the same owner,
-// group, mode, flags, access control list and extended attributes (none inherited from the folder),
-// in a folder that lets the new file be removed again. Any other way, and after any failure before
-// the rename, the new file is removed and the old one written in place: room for the new length is
-// reserved first, so a full disk refuses the save with the old bytes whole. Nothing is left beside
-// the file. A new file gets the usual owner and permissions and needs only the right to make files
-// in its folder; the temporary name is short, so any name the system allows can be written.
+// only where it stands for the old one: the old one has one name, the folder lets the new file be
+// removed again, and the two files have the same owner, group and mode (set-id and sticky bits
+// included), the same flags statx shows (append-only, immutable, no dump, a mount over the file,
+// ...), the same flags the file system keeps that a user may set (as lsattr shows them: no access
+// time, synchronous, ...) and the same extended attributes by name and value, the access control
+// list among them (so none inherited from the folder); an attribute this process cannot read counts
+// as a difference. The new file is on the disk (synced) before the rename. Any other way, and after
+// any failure before the rename, the new file is removed and the old one written in place: room for
+// the new length is reserved first, so a full disk refuses the save with the old bytes whole. Nothing
+// is left beside the file. A new file gets the usual owner and permissions and needs only the right
+// to make files in its folder; the temporary name is short, so any name the system allows can be
+// written. Ok is reported only when the file holds the new bytes.
+// What cannot be seen cannot be compared: attributes in the trusted.* namespace are listed only to
+// a process with the right to administer the system, so an ordinary user's save loses such an
+// attribute that root put on the user's file (the rename replaces the file that carried it).
 FileStatus WriteRegularFile(const std::string& path, const std::string& bytes);
 
 // True when path names a regular file (after links); opens nothing.

@@ -1,10 +1,8 @@
 #include "platform/chart/Chart.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/chart/Metafile.h"
 #include "platform/chart/Printers.h"
@@ -236,15 +234,8 @@ void TChart::Paint(TChartCanvas& canvas, const TRect& rect, double scale) const 
 void TChart::SaveToMetafile(const std::string& path) const {
     TMetafileCanvas canvas(Width(), Height());
     Paint(canvas, {0, 0, Width(), Height()});
-    std::vector<uint8_t> bytes = canvas.Bytes();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int error = errno;
-    if (f && std::fclose(f) != 0) { ok = false; error = errno; }
-    if (!ok) {
-        if (f) std::remove(path.c_str());
-        throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(error));
-    }
+    const std::vector<uint8_t> bytes = canvas.Bytes();
+    CheckFileCreated(WriteRegularFile(path, std::string(bytes.begin(), bytes.end())), path);
 }
 
 double TChart::PrintScale(const TRect& rect) const {

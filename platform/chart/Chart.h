@@ -167,8 +167,8 @@ public:
     void Paint(TChartCanvas& canvas, const TRect& rect, double scale = 1) const;
     // The rectangle of the plot within rect, and the mapping onto it.
     TChartMapping Mapping(const TRect& rect, double scale = 1) const;
-    // A Windows metafile (placeable, not enhanced) of the chart at its size; EFCreateError when
-    // the file cannot be written.
+    // A Windows metafile (placeable, not enhanced) of the chart at its size, written as every save
+    // is (WriteRegularFile); EFCreateError when the file cannot be written.
     void SaveToMetafile(const std::string& path) const;
     // Paints the chart into rect of the current print job's page. The chart fills rect; its fonts,
     // pens and insets grow by PrintScale(rect).

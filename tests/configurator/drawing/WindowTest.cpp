@@ -7,8 +7,14 @@
 #include <set>
 #include <fstream>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "tests/configurator/drawing/DrawingFixture.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/FifoGuard.h"
+#include "tests/support/ShownBoxes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -130,6 +136,47 @@ TEST_F(Window, SaveWritesAMetafileWhateverTheDialogSays) {
     ASSERT_TRUE(draw->BitBtn2->UserClick());
     ASSERT_EQ(Headless().Scripted.Boxes.size(), 1u);
     EXPECT_NE(Headless().Scripted.Boxes[0].Text.find("Cannot create file"), std::string::npos);
+}
+
+// A file that cannot take the diagram is refused at once, by the application's error display, and a
+// diagram it would replace stays whole: a FIFO chosen in the dialog does not hold the window, and a
+// save past this process's file size limit leaves the old diagram as it was.
+TEST_F(Window, ASaveThatCannotBeWrittenIsRefusedAtOnceAndTheOldFileStays) {
+    TTempFolder folder("diagram_refused");
+    TFifoGuard fifo(folder.Path("fifo.wmf"));
+    const std::string oldDiagram = "an earlier diagram";   // shorter than the size limit
+    const std::string old = folder.Write("old.wmf", oldDiagram);
+    struct Case {
+        std::string Path;
+        rlim_t SizeLimit;
+        std::string Box;
+    } cases[] = {
+        {fifo.Path(), RLIM_INFINITY, "Cannot create file \"" + fifo.Path() + "\". Not a regular file."},
+        {old, 100, "Cannot create file \"" + old + "\"."},
+    };
+    draw->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Headless().Scripted.Clear();
+        Headless().Scripted.FileAnswers = {c.Path};
+        // Past the limit the system refuses a write; its signal would end the test.
+        struct rlimit unlimited {};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
+        struct rlimit limited = unlimited;
+        limited.rlim_cur = std::min(c.SizeLimit, unlimited.rlim_max);
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        const bool clicked = draw->BitBtn2->UserClick();
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, signal);
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.Box});
+        EXPECT_TRUE(draw->Visible());
+    }
+    EXPECT_FALSE(fifo.Done()) << "the save waited on the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
+    EXPECT_EQ(ReadBytes(old), oldDiagram);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(Window, PrintPutsTheSettingsUnderTheTitleForOnePage) {

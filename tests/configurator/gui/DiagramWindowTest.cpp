@@ -1,12 +1,20 @@
 // The diagram window on screen: the chart widget paints the model's chart.
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <filesystem>
 
 #include "configurator/Drawing.h"
 #include "configurator/Main.h"
 #include "tests/configurator/RelaySettings.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/FifoGuard.h"
 #include "tests/support/QtFixture.h"
+#include "tests/support/TempFolder.h"
 
 using namespace relset47x;
 
@@ -50,6 +58,53 @@ TEST_F(DiagramOnScreen, ChartShowsTheTraceLevelsAndLabels) {
     EXPECT_GT(Count(plot, all, QColor(255, 0, 0)), 500);
     EXPECT_GT(Count(plot, all, QColor(0x80, 0x80, 0x80)), 200);
     EXPECT_GT(Count(plot, all, QColor(0, 0, 0)), 300);
+    DrawForm->Hide();
+}
+
+// Save on screen, as the user meets it: a FIFO named in the save dialog, the overwrite question
+// answered Yes, is refused at once with the file error; the window does not wait on the FIFO, and
+// the FIFO stays as it was.
+TEST_F(DiagramOnScreen, SavingOverAFifoIsRefusedAtOnceWithTheFileError) {
+    Application->CreateForm(MainForm);
+    Application->CreateForm(DrawForm);
+    DrawForm->Show();
+    QApplication::processEvents();
+    auto* save = Widget<QPushButton>(Window("DrawForm"), "BitBtn2");
+    ASSERT_NE(save, nullptr);
+    TTempFolder folder("diagram_fifo");
+    TFifoGuard fifo(folder.Path("diagram.wmf"));
+
+    QString question, error;
+    TDialogScript script;
+    script.Steps.push_back([&](QWidget* w) {
+        auto* field = qobject_cast<QFileDialog*>(w) ? w->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!field) {
+            ADD_FAILURE() << "no file dialog with a name field";
+            w->close();
+            return;
+        }
+        field->setText(QStr(fifo.Path()));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    // The overwrite question, then the error; each box is answered by its first button (Yes, OK).
+    for (QString* text : {&question, &error})
+        script.Steps.push_back([text](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || box->buttons().isEmpty()) {
+                w->close();
+                return;
+            }
+            *text = box->text();
+            box->button(box->standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok)->click();
+        });
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    EXPECT_EQ(script.Seen, (std::vector<QString>{"QFileDialog", "QMessageBox", "QMessageBox"}));
+    EXPECT_EQ(StdStr(question), fifo.Path() + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(StdStr(error), "Cannot create file \"" + fifo.Path() + "\". Not a regular file.");
+    EXPECT_FALSE(fifo.Done()) << "the window waited on the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
+    EXPECT_TRUE(DrawForm->Visible());
     DrawForm->Hide();
 }
 
