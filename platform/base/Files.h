@@ -44,12 +44,13 @@ FileBytes ReadRegularFileLines(const std::string& path, size_t maxLines, size_t 
 // ...), the same flags the file system keeps that a user may set (as lsattr shows them: no access
 // time, synchronous, ...) and the same extended attributes by name and value, the access control
 // list among them (so none inherited from the folder); an attribute this process cannot read counts
-// as a difference. The new file is on the disk (synced) before the rename. Any other way, and after
-// any failure before the rename, the new file is removed and the old one written in place: room for
-// the new length is reserved first, so a full disk refuses the save with the old bytes whole. Nothing
-// is left beside the file. A new file gets the usual owner and permissions and needs only the right
-// to make files in its folder; the temporary name is short, so any name the system allows can be
-// written. Ok is reported only when the file holds the new bytes.
+// as a difference. The new file is on the disk (synced, where its file system can sync) before the
+// rename. Any other way, and after any failure before the rename, the new file is removed and the
+// old one written in place: room for the new length is reserved first, so a full disk refuses the
+// save with the old bytes whole. Nothing is left beside the file. A new file gets the usual owner
+// and permissions and needs only the right to make files in its folder; the temporary name is
+// short, so any name the system allows can be written. Ok is reported only when the file holds the
+// new bytes.
 // What cannot be seen cannot be compared: attributes in the trusted.* namespace are listed only to
 // a process with the right to administer the system, so an ordinary user's save loses such an
 // attribute that root put on the user's file (the rename replaces the file that carried it).
