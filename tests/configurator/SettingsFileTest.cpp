@@ -215,7 +215,9 @@ TEST_F(Files, AFileThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
 // another user's file are not replaced: the class library's file error, and the file as it was. A
 // file the user may write is saved and stays the same file to everyone: another user's stays theirs,
 // in a folder the user may not write or in one anyone may, a file with two names shows the save
-// under both, and a file with an access control list keeps it: the group it leaves out stays out.
+// under both, and a file with an access control list keeps it: the group it leaves out stays out. A
+// link that another user planted in a shared sticky folder leads nowhere: the file error, and the
+// file it names as it was.
 TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
     if (!CanActAsAnotherUser()) GTEST_SKIP() << "files of another user can be made only as root";
     Demo(0);
@@ -225,6 +227,8 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
     fs::create_directory(folder.Dir / "locked");
     fs::create_directory(folder.Dir / "anyone");
     ASSERT_EQ(::chmod(folder.Path("anyone").c_str(), 0777), 0);
+    fs::create_directory(folder.Dir / "shared");
+    ASSERT_EQ(::chmod(folder.Path("shared").c_str(), 01777), 0);
     const std::string kept = FileOf(LinesOf(FactoryImage(), "5"));
     // The user and one other user may read and write; the group and the rest may not (ls: -rw-rw----+).
     const std::string acl = Acl({{AclUserObj, 6, NoId}, {AclUser, 6, AnotherUser()}, {AclGroupObj, 0, NoId},
@@ -236,6 +240,7 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
         bool Saved;
         bool SecondName = false;   // a hard link beside it: <Name>.2
         bool Listed = false;       // with the access control list above
+        bool Planted = false;      // a link that another user made, to locked/<its name>
     } cases[] = {
         {"mine/known-good.cfg", true, 0444, false},
         {"mine/roots.cfg", false, 0644, false},
@@ -243,8 +248,16 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
         {"mine/listed.cfg", true, 0660, true, false, true},
         {"locked/shared.cfg", false, 0666, true},
         {"anyone/shared.cfg", false, 0666, true},
+        {"shared/planted.cfg", false, 0666, false, false, false, true},
     };
     for (const Case& c : cases) {
+        if (c.Planted) {
+            const std::string target = folder.Write("locked/" + fs::path(c.Name).filename().string(), kept);
+            ASSERT_EQ(::chmod(target.c_str(), c.Mode), 0);
+            fs::create_symlink(target, folder.Path(c.Name));
+            ASSERT_EQ(::lchown(folder.Path(c.Name).c_str(), AnotherUser(), -1), 0);
+            continue;
+        }
         folder.Write(c.Name, kept);
         if (c.UsersOwn) GiveToUnprivilegedUser(folder.Path(c.Name), c.Mode);
         else ASSERT_EQ(::chmod(folder.Path(c.Name).c_str(), c.Mode), 0);
@@ -278,8 +291,10 @@ TEST_F(Files, ASaveReplacesOnlyAFileTheUserMayWrite) {
         }
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "mine"), fs::directory_iterator()), 5);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "locked"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "locked"), fs::directory_iterator()), 2);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "anyone"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir / "shared"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_symlink(folder.Path("shared/planted.cfg")));
 }
 
 // A time with nothing selected is -1 in the image, and its line in the file says so: such a file
