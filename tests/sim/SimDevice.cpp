@@ -88,6 +88,38 @@ void TSimDevice::StallAfter(size_t count) {
     if (count == 0) FillLine();
 }
 
+void TSimDevice::HoldAfter(size_t count) {
+    WaitIdle();
+    std::lock_guard guard(FLock);
+    FHoldLeft = int64_t(count);
+}
+
+void TSimDevice::Release() {
+    {
+        std::lock_guard guard(FLock);
+        FHoldLeft = -1;
+    }
+    FIdle.notify_all();
+}
+
+bool TSimDevice::Holding() const {
+    std::lock_guard guard(FLock);
+    return FHoldLeft == 0;
+}
+
+int TSimDevice::WaitingOnHold() const {
+    std::lock_guard guard(FLock);
+    return FWaitingOnHold;
+}
+
+void TSimDevice::WaitWhileHeld() {
+    std::unique_lock lock(FLock);
+    if (FHoldLeft != 0) return;
+    ++FWaitingOnHold;
+    FIdle.wait_for(lock, std::chrono::seconds(30), [this] { return FHoldLeft != 0; });
+    --FWaitingOnHold;
+}
+
 void TSimDevice::FillLine() {
     // The end the platform opens writes towards the device: what it cannot take stays on the line.
     const int flags = ::fcntl(FPortFd, F_GETFL);
@@ -129,11 +161,18 @@ void TSimDevice::Start() {
         std::lock_guard guard(FLock);
         FStopped = false;
     }
-    FSettleHook = AddSettleHook([this] { WaitIdle(); });
+    // What the device has been sent may bring it to its hold; once released, it handles what waited
+    // on the line before the time moves on.
+    FSettleHook = AddSettleHook([this] {
+        WaitIdle();
+        WaitWhileHeld();
+        WaitIdle();
+    });
     FThread = std::thread([this] { Run(); });
 }
 
 void TSimDevice::Stop() {
+    Release();   // removing the hook waits for a thread held in it
     if (FSettleHook) RemoveSettleHook(FSettleHook);
     FSettleHook = 0;
     if (FThread.joinable()) {
@@ -165,11 +204,14 @@ void TSimDevice::Run() {
     // How many bytes the device takes from the line now.
     auto taking = [this] {
         std::lock_guard guard(FLock);
-        return FTakeLeft < 0 ? size_t(256) : size_t(std::min<int64_t>(FTakeLeft, 256));
+        int64_t take = 256;
+        for (int64_t left : {FTakeLeft, FHoldLeft})
+            if (left >= 0) take = std::min(take, left);
+        return size_t(take);
     };
     for (;;) {
-        // A stalled device no longer looks at the line, only now and then whether it has been
-        // switched on again.
+        // A stalled or holding device no longer looks at the line, only now and then whether it has
+        // been switched on or released again.
         const bool takes = taking() > 0;
         pollfd fds[2] = {{FStopFd, POLLIN, 0}, {takes ? FDeviceFd : -1, POLLIN, 0}};
         if (::poll(fds, 2, takes ? -1 : 5) <= 0) continue;
@@ -195,6 +237,7 @@ void TSimDevice::Run() {
                 FTakeLeft -= n;
                 stalls = FTakeLeft == 0;
             }
+            if (FHoldLeft > 0 && n > 0) FHoldLeft = std::max<int64_t>(0, FHoldLeft - n);
         }
         // Full before the last byte's echo or answer: the PC finds the line full once it has them.
         if (stalls) FillLine();
@@ -245,8 +288,8 @@ void TSimDevice::WaitIdle() const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::unique_lock lock(FLock);
     while (!FStopped && std::chrono::steady_clock::now() < deadline) {
-        // A stalled device takes nothing more: what waits on the line stays there.
-        if (!FBusy && (FTakeLeft == 0 || !Pending())) return;
+        // A stalled or holding device takes nothing more: what waits on the line stays there.
+        if (!FBusy && (FTakeLeft == 0 || FHoldLeft == 0 || !Pending())) return;
         FIdle.wait_for(lock, std::chrono::milliseconds(1));
     }
 }

@@ -52,6 +52,19 @@ public:
     // A device that hangs: it takes count more bytes from the line and then none, for good; the
     // line, full, then takes nothing more from the PC, whose writes wait (and time out).
     void StallAfter(size_t count);
+    // A device busy with what it has taken: it takes count more bytes, handled as usual, and then
+    // holds until Release. While it holds it takes and sends nothing, and under the fast clock time
+    // does not move on: a PC waiting on it (for an answer, for room, or in a pause of its own) stays
+    // where it is however fast or slow the machine, so that a test acts in the middle of a run.
+    // Release from a thread that does not wait on the clock meanwhile (the test's own); Stop
+    // releases too. A PC thread is kept at most 30 s of real time, so that a test that never
+    // releases fails instead of hanging.
+    void HoldAfter(size_t count);
+    void Release();
+    // Whether the device has taken its count and holds.
+    bool Holding() const;
+    // How many PC threads the hold keeps waiting now.
+    int WaitingOnHold() const;
 
     std::vector<TSimByte> Log() const;
     std::vector<uint8_t> Received() const;
@@ -84,6 +97,8 @@ private:
     void FillLine();
     // Drops whatever waits on the line towards the device.
     void DrainLine();
+    // The settle hook's part: a PC thread about to let time pass waits here while the device holds.
+    void WaitWhileHeld();
 
     const TSimTransport FTransport;
     const bool FEcho;
@@ -104,5 +119,7 @@ private:
     bool FUnplugged = false;
     int64_t FTakeLeft = -1;   // bytes the device still takes from the line; -1: no end
     int64_t FHearLeft = -1;   // bytes the device still hears before it is unplugged; -1: no end
+    int64_t FHoldLeft = -1;   // bytes the device still takes before it holds; 0: holds; -1: no hold
+    int FWaitingOnHold = 0;
     std::vector<TSimByte> FLog;
 };

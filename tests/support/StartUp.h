@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/Bytes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
@@ -94,7 +95,9 @@ TEST_P(StartUp, ShowsItsWindowAndEndsCleanlyWhenClosed) {
     const TProgram& p = GetParam();
     const std::string exe = std::string(BINARY_DIR "/bin/") + p.exe;
     ASSERT_EQ(access(exe.c_str(), X_OK), 0) << exe << " was not built";
-    const std::string errors = std::string(BINARY_DIR "/") + p.exe + "-startup.err";
+    // Read back for reports and tries: a file of this run's own, not one another run may write.
+    const TTempFolder folder(std::string(p.exe) + "-startup");
+    const std::string errors = folder.Path("errors");
     pid_t program = -1;
     std::unique_ptr<TX11> x11;
     xcb_window_t window = 0;

@@ -124,22 +124,28 @@ TEST_F(ModuleLink, AModuleThatCannotBeOpenedIsReported) {
     SetAdapterPath("");
 }
 
-// Closing the window during a run: the window drops the module's buffers, then closes it.
+// Closing the window during a run: the window drops the module's buffers, then closes it. The device
+// holds once it has taken 40 bytes of the image, so that the run is still under way, however fast or
+// slow the machine, until the window has closed the module.
 TEST_F(ModuleLink, ClosingTheWindowDuringARunPurgesTheModuleBeforeClosingIt) {
     Init();
     const FT_HANDLE module = form->FtHandle;
     ASSERT_NE(module, nullptr);
     OpenFile(SerialFile(20, 2000));
+    device->ClearLog();
+    device->HoldAfter(40);
     ASSERT_TRUE(form->LoadButton->UserClick());
-    ServeUntil([&] { return device->Received().size() >= 40; });   // the image is on its way
-    ASSERT_GE(device->Received().size(), 40u);
+    ServeUntil([&] { return device->Holding(); });   // the image is on its way
+    ASSERT_EQ(device->Received().size(), 40u);
     ASSERT_TRUE(form->LinkRunning());
 
     // The calls the window makes on the module; the thread's own do not count.
     const std::thread::id window = std::this_thread::get_id();
     std::vector<std::pair<std::string, ULONG>> calls;
     WatchAdapterCalls([&](const std::string& call, FT_HANDLE handle, ULONG mask) {
-        if (handle == module && std::this_thread::get_id() == window) calls.emplace_back(call, mask);
+        if (handle != module || std::this_thread::get_id() != window) return;
+        calls.emplace_back(call, mask);
+        if (call == "FT_Close") device->Release();
     });
     form->UserClose();
     WatchAdapterCalls(nullptr);

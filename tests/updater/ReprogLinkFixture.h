@@ -140,6 +140,7 @@ template <class TDevice> struct LinkWith : Link {
     std::unique_ptr<TDevice> device;
 
     void TearDown() override {
+        if (device) device->Release();   // a test that failed while its device held lets the run end
         Link::TearDown();
         Unplug();
     }

@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Bytes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
 
 using namespace gui;
 
-bool HasLeftWindow(const std::string& display) {
-    const std::string out = BINARY_DIR "/display-tries.out";
+// The window list goes through a file of this run's own: another run's list names other displays.
+bool HasLeftWindow(const std::string& display, const TTempFolder& folder) {
+    const std::string out = folder.Path("windows");
     WaitEnd(Spawn({"xwininfo", "-display", display, "-root", "-tree"}, {}, out), 60s);
     return ReadBytes(out).find("\"left by a try\"") != std::string::npos;
 }
@@ -21,6 +23,7 @@ TEST(DisplayTries, AProgramThatLosesItsDisplayIsStartedAgainOnANewOneUpToThreeTi
         size_t lost, tries;
         bool lostAll;
     };
+    const TTempFolder folder("display-tries");
     for (const TCase& c : {TCase{1, 2, false}, TCase{5, 3, true}}) {
         std::vector<std::string> displays;
         std::vector<pid_t> left;
@@ -28,12 +31,12 @@ TEST(DisplayTries, AProgramThatLosesItsDisplayIsStartedAgainOnANewOneUpToThreeTi
         {
             TDisplayTries tries([&](const std::string& display) {
                 // A window left by an earlier try would show that its server is still the one in use.
-                reused = reused || HasLeftWindow(display);
+                reused = reused || HasLeftWindow(display, folder);
                 displays.push_back(display);
                 if (displays.size() > c.lost) return std::string();
                 left.push_back(
                     Spawn({"xmessage", "-display", display, "-title", "left by a try", "x"}, {}, "/dev/null"));
-                for (auto end = Clock::now() + 60s; !HasLeftWindow(display) && Clock::now() < end;)
+                for (auto end = Clock::now() + 60s; !HasLeftWindow(display, folder) && Clock::now() < end;)
                     std::this_thread::sleep_for(100ms);
                 return "lost on try " + std::to_string(displays.size()) + "\n";
             });

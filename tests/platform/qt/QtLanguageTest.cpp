@@ -15,6 +15,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
@@ -44,7 +45,9 @@ void ShowABoxInTheSystemsLanguage() {
 
 TEST(QtLanguage, StandardButtonsReadInTheSystemsLanguage) {
     if (getenv("QT_LANGUAGE_TEST_BOX")) return ShowABoxInTheSystemsLanguage();
-    const std::string out = BINARY_DIR "/qt-language.out";
+    // The child's output is read to decide on another try: it must be this run's child's alone.
+    const TTempFolder folder("qt-language");
+    const std::string out = folder.Path("child.out");
     pid_t child = -1;
     int code = -1;
     TDisplayTries tries([&](const std::string& display) {
