@@ -12,6 +12,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/base/Paths.h"
+
 namespace {
 
 // A descriptor closed on every path out.
@@ -63,12 +65,11 @@ FileStatus ReadUpTo(int fd, size_t limit, std::string& bytes, Stop stop) {
     }
 }
 
-// The folder that holds what path names, and its name there.
+// The folder that holds what path names, as the system calls take it.
 std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = ExtractFilePath(path);
+    return folder.empty() ? "." : folder;
 }
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Whether the system would follow the link at path (its lstat given) where it guards shared folders:
 // in a sticky folder that others may write to, only a link of this process's user or of the folder's
@@ -95,7 +96,7 @@ std::string LinkTarget(std::string path) {
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n <= 0 || size_t(n) >= target.size()) return {};
         target.resize(size_t(n));
-        path = target[0] == '/' ? target : path.substr(0, path.rfind('/') + 1) + target;
+        path = target[0] == '/' ? target : ExtractFilePath(path) + target;
     }
 }
 
@@ -298,7 +299,7 @@ FileStatus WriteRegularFile(const std::string& path, const std::string& bytes) {
     // Only a way into the folder: making a file in it takes no right to list it.
     TFd dir;
     dir.Reset(::open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0 && ReplaceBeside(dir.Get(), NameOf(target), replacing ? &existing : nullptr, st, bytes))
+    if (dir.Get() >= 0 && ReplaceBeside(dir.Get(), ExtractFileName(target), replacing ? &existing : nullptr, st, bytes))
         return FileStatus::Ok;
     if (replacing) return WriteInPlace(existing, bytes);
     // A new file made under its own name; one that could not be written in full is removed again.
