@@ -7,12 +7,10 @@
 #include <set>
 #include <fstream>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "tests/configurator/drawing/DrawingFixture.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/TempFolder.h"
 
@@ -159,16 +157,11 @@ TEST_F(Window, ASaveThatCannotBeWrittenIsRefusedAtOnceAndTheOldFileStays) {
         SCOPED_TRACE(c.Path);
         Headless().Scripted.Clear();
         Headless().Scripted.FileAnswers = {c.Path};
-        // Past the limit the system refuses a write; its signal would end the test.
-        struct rlimit unlimited {};
-        ::getrlimit(RLIMIT_FSIZE, &unlimited);
-        struct rlimit limited = unlimited;
-        limited.rlim_cur = std::min(c.SizeLimit, unlimited.rlim_max);
-        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-        const bool clicked = draw->BitBtn2->UserClick();
-        ::setrlimit(RLIMIT_FSIZE, &unlimited);
-        std::signal(SIGXFSZ, signal);
+        bool clicked;
+        {
+            const TFileSizeLimit limit(c.SizeLimit);
+            clicked = draw->BitBtn2->UserClick();
+        }
         ASSERT_TRUE(clicked);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.Box});
         EXPECT_TRUE(draw->Visible());

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -21,6 +21,7 @@
 
 #include "tests/support/AccessList.h"
 #include "tests/support/FailingCalls.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Unprivileged.h"
 
@@ -315,19 +316,13 @@ TEST_F(FilesTest, AnOrdinaryUserWritesOnlyWhatThatUserMayWrite) {
             if (!met[need]) left += std::string(needNames[need]) + "; ";
 
         const std::string statuses = AsUnprivilegedUser([&] {
-            // Past the limit the system refuses a write; its signal would end the process.
-            ::signal(SIGXFSZ, SIG_IGN);
             ::umask(022);
-            struct rlimit unlimited {};
-            ::getrlimit(RLIMIT_FSIZE, &unlimited);
             std::string s;
             for (const Case& c : cases) {
                 if (!met[c.Needs]) continue;
-                struct rlimit limited = unlimited;
-                if (c.Limited) limited.rlim_cur = SizeLimit;
-                ::setrlimit(RLIMIT_FSIZE, &limited);
+                std::optional<TFileSizeLimit> limit;
+                if (c.Limited) limit.emplace(SizeLimit);
                 s += c.Name + ": " + std::to_string(int(WriteRegularFile(Path(c.Name), c.Saved))) + "\n";
-                ::setrlimit(RLIMIT_FSIZE, &unlimited);
             }
             return s;
         });
