@@ -1,8 +1,6 @@
 // The diagram window on screen: the chart widget paints the model's chart.
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -77,14 +75,7 @@ TEST_F(DiagramOnScreen, SavingOverAFifoIsRefusedAtOnceWithTheFileError) {
     QString question, error;
     TDialogScript script;
     script.Steps.push_back([&](QWidget* w) {
-        auto* field = qobject_cast<QFileDialog*>(w) ? w->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-        if (!field) {
-            ADD_FAILURE() << "no file dialog with a name field";
-            w->close();
-            return;
-        }
-        field->setText(QStr(fifo.Path()));
-        QTest::keyClick(field, Qt::Key_Return);
+        if (QLineEdit* field = FileNameField(w)) TypeName(field, QStr(fifo.Path()));
     });
     // The overwrite question, then the error; each box is answered by its first button (Yes, OK).
     for (QString* text : {&question, &error})

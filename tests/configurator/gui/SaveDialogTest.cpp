@@ -72,25 +72,17 @@ TEST_F(SaveOnScreen, ANameTypedInTheSaveDialogEntersItsFolderAndTheNextNameIsSav
         bool stayed = false;
         TDialogScript script;
         script.Steps.push_back([&](QWidget* w) {
+            QLineEdit* field = FileNameField(w);
+            if (!field) return;
             auto* fd = qobject_cast<QFileDialog*>(w);
-            auto* field = fd ? fd->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (!field) {
-                ADD_FAILURE() << "no file dialog with a name field";
-                w->close();
-                return;
-            }
-            auto type = [&](const QString& name) {
-                field->setText(name);
-                QTest::keyClick(field, Qt::Key_Return);
-            };
             // The user goes to the folder first, by its path.
-            type(QStr(folder.Dir.string()));
+            TypeName(field, QStr(folder.Dir.string()));
             navigated = fd->directory().absolutePath();
             if (navigated == QStr(folder.Dir.string())) {
-                type(c.typed);
+                TypeName(field, c.typed);
                 stayed = fd->isVisible();
                 entered = fd->directory().absolutePath();
-                if (stayed && entered == QStr(folder.Path(c.entered))) type("inner");
+                if (stayed && entered == QStr(folder.Path(c.entered))) TypeName(field, "inner");
             }
             if (fd->isVisible()) fd->reject();
         });
